@@ -302,22 +302,24 @@ void World::RunPhysicsStep() {
 void World::RunFirstFrames() {
   firstBatch_.clear();
   firstBatch_.swap(pendingFirst_);
+  std::vector<Handle<Component>> waiting;  // not enabled yet: they wait for a later frame
   // Components created by a first-frame call join this same pass.
   for (std::size_t i = 0; i < firstBatch_.size() || !pendingFirst_.empty(); ++i) {
     if (i >= firstBatch_.size()) {
-      for (auto& h : pendingFirst_) firstBatch_.push_back(h);
+      firstBatch_.insert(firstBatch_.end(), pendingFirst_.begin(), pendingFirst_.end());
       pendingFirst_.clear();
     }
     Component* c = firstBatch_[i].Get();
     if (!c || c->started_ || c->destroyPending_) continue;
     if (!c->effectiveActive_) {
-      pendingFirst_.push_back(firstBatch_[i]);  // waits until it is enabled
+      waiting.push_back(firstBatch_[i]);
       continue;
     }
     c->started_ = true;
     Guard(c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
   }
   firstBatch_.clear();
+  pendingFirst_.swap(waiting);
 }
 
 void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/world.h"
+
+using engine::World;
+
+namespace {
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+  const glm::vec3 cases[] = {{0, 0, 0},   {30, 0, 0},   {0, 45, 0},    {0, 0, 60},  {10, 20, 30},
+                             {350, 5, 1}, {80, 170, 260}, {300, 270, 90}, {45, 315, 180}};
+  for (const glm::vec3& e : cases) {
+    glm::vec3 back = engine::QuatToEuler(engine::EulerToQuat(e));
+    // Compare the rotations, then the angles themselves (none of these is at gimbal lock).
+    glm::quat a = engine::EulerToQuat(e), b = engine::EulerToQuat(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+    ExpectNear(back, e, 2e-3f);
+  }
+}
+
+TEST(Transform, HandednessAndRotationOrder) {
+  // Left-handed, Y up: +90 about Y turns forward (+Z) to the right (+X).
+  ExpectNear(engine::EulerToQuat({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+  // +90 about X tips forward down to -Y.
+  ExpectNear(engine::EulerToQuat({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});
+  // Z is applied first, then X, then Y: (0,90,90) sends +X first to +Y (Z), Y keeps it.
+  ExpectNear(engine::EulerToQuat({0, 90, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
+  ExpectNear(engine::EulerToQuat({90, 90, 0}) * glm::vec3(0, 1, 0), {1, 0, 0});
+}
+
+TEST(Transform, WorldAndLocalFormsFollowTheParent) {
+  World world;
+  auto& parent = world.CreateObject("parent");
+  auto& child = world.CreateObject("child", &parent.GetTransform());
+  auto& pt = parent.GetTransform();
+  auto& ct = child.GetTransform();
+  pt.SetPosition({10, 0, 0});
+  pt.SetEulerAngles({0, 90, 0});
+  pt.SetLocalScale({2, 2, 2});
+  ct.SetLocalPosition({0, 0, 1});
+  ExpectNear(ct.Position(), {12, 0, 0});
+  ExpectNear(ct.Forward(), {1, 0, 0});
+  ExpectNear(ct.LossyScale(), {2, 2, 2});
+  ct.SetPosition({10, 4, 0});
+  ExpectNear(ct.LocalPosition(), {0, 2, 0});
+  ExpectNear(pt.InverseTransformPoint(pt.TransformPoint({1, 2, 3})), {1, 2, 3});
+  // Moving the parent moves the child (cached world matrices are invalidated).
+  pt.SetPosition({0, 0, 0});
+  ExpectNear(ct.Position(), {0, 4, 0});
+}
+
+TEST(Transform, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
+  World world;
+  auto& a = world.CreateObject("a");
+  auto& b = world.CreateObject("b");
+  a.GetTransform().SetPosition({1, 2, 3});
+  a.GetTransform().SetEulerAngles({0, 45, 0});
+  b.GetTransform().SetPosition({5, 0, 0});
+  b.GetTransform().SetEulerAngles({0, 90, 0});
+  a.GetTransform().SetParent(&b.GetTransform());
+  ExpectNear(a.GetTransform().Position(), {1, 2, 3});
+  ExpectNear(a.GetTransform().EulerAngles(), {0, 45, 0}, 1e-3f);
+  EXPECT_EQ(b.GetTransform().Find("a"), &a.GetTransform());
+  EXPECT_THROW(b.GetTransform().SetParent(&a.GetTransform()), engine::EngineError);
+  a.GetTransform().SetParent(nullptr, false);
+  EXPECT_EQ(b.GetTransform().ChildCount(), 0u);
+}
+
+TEST(Transform, ReparentingUnderAnInactiveParentDeactivates) {
+  World world;
+  auto& a = world.CreateObject("a");
+  auto& hidden = world.CreateObject("hidden");
+  hidden.SetActive(false);
+  a.GetTransform().SetParent(&hidden.GetTransform());
+  EXPECT_TRUE(a.ActiveSelf());
+  EXPECT_FALSE(a.ActiveInHierarchy());
+}
+
+TEST(Transform, LookAtFacesTheTarget) {
+  World world;
+  auto& a = world.CreateObject("a");
+  a.GetTransform().SetPosition({0, 0, 0});
+  a.GetTransform().LookAt({3, 0, 3});
+  ExpectNear(a.GetTransform().Forward(), glm::normalize(glm::vec3(3, 0, 3)));
+  ExpectNear(a.GetTransform().Up(), {0, 1, 0});
+}
+
+}  // namespace
