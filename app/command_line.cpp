@@ -1,0 +1,91 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+ParseResult Fail(std::string message) {
+  return {std::nullopt, 2, message + "\nTry 'mergerun --help'."};
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return "Usage: mergerun [options]\n"
+         "A merge game: buy items, merge them on a 3x3 board, dress the runner on the treadmill.\n"
+         "\n"
+         "Options:\n"
+         "  --help               show this text and exit\n"
+         "  --version            show the version and exit\n"
+         "  --data-dir DIR       where saves live (default: $XDG_DATA_HOME/merge-run,\n"
+         "                       else ~/.local/share/merge-run)\n"
+         "  --headless           run without a window (no rendering)\n"
+         "  --frames N           run N fixed frames of 1/60 s, then quit\n"
+         "  --seed N             seed the shared random generator (reproducible runs)\n"
+         "  --size WxH           window size in pixels (default 540x960)\n"
+         "  --screenshot FILE    after the frames (default 60), write a PNG of the last one\n";
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/merge-run";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/merge-run";
+  return "merge-run-data";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      return {std::nullopt, 0, HelpText()};
+    } else if (arg == "--version") {
+      return {std::nullopt, 0, std::string("mergerun ") + MERGERUN_VERSION};
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--frames") {
+      if (!value(v) || !ParseNumber(v, options.frames) || options.frames < 1)
+        return Fail("--frames needs a whole number of frames, 1 or more");
+    } else if (arg == "--seed") {
+      uint64_t seed = 0;
+      if (!value(v) || !ParseNumber(v, seed)) return Fail("--seed needs a non-negative whole number");
+      options.seed = seed;
+    } else if (arg == "--data-dir") {
+      if (!value(v) || v.empty()) return Fail("--data-dir needs a directory");
+      options.dataDir = v;
+    } else if (arg == "--size") {
+      const auto x = value(v) ? v.find('x') : std::string::npos;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), options.width) ||
+          !ParseNumber(v.substr(x + 1), options.height) || options.width < 64 || options.height < 64 ||
+          options.width > 8192 || options.height > 8192)
+        return Fail("--size needs WIDTHxHEIGHT, each 64 to 8192 pixels, e.g. 540x960");
+    } else if (arg == "--screenshot") {
+      if (!value(v) || v.empty()) return Fail("--screenshot needs a file name");
+      options.screenshotPath = v;
+    } else {
+      return Fail("unknown option '" + arg + "'");
+    }
+  }
+  if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+  if (!options.screenshotPath.empty() && options.headless)
+    return Fail("--screenshot needs the renderer; it cannot be combined with --headless");
+  if (!options.screenshotPath.empty() && options.frames < 0) options.frames = 60;
+  return {options, 0, ""};
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+// The program: parses the command line, opens the save, builds scene 0 and runs the frame
+// loop, in a window or headless.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "content/scenes.h"
+#include "engine/core/file_settings_backend.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
+#include "game/core/game_manager.h"
+
+#ifdef MERGERUN_HAS_WINDOW
+#include "engine/platform/native_app.h"
+#endif
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnSignal(int) { stopRequested = 1; }
+
+int RunHeadless(engine::World& world, const app::Options& options) {
+  const int frames = options.frames > 0 ? options.frames : app::kDefaultHeadlessFrames;
+  int ran = 0;
+  for (; ran < frames && !stopRequested; ++ran) world.Step(1.0f / 60.0f);
+  const GameManager* gm = world.FindComponent<GameManager>();
+  std::printf("headless: ran %d frames (%.2f s of game time), %zu scene objects, gold %d, income %d\n", ran,
+              ran / 60.0, world.ObjectCount(), gm ? gm->currentGold : 0, gm ? gm->currentIncome : 0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::ParseResult parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
+    return parsed.exitCode;
+  }
+  const app::Options& options = *parsed.options;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  if (options.seed) engine::Random::Seed(*options.seed);
+  engine::SettingsStore::UseBackend(std::make_unique<engine::FileSettingsBackend>(options.dataDir));
+
+  int code = 0;
+  {
+    engine::World world;
+    content::RegisterScenes(world);
+    world.LoadSceneNow(0);
+#ifdef MERGERUN_HAS_WINDOW
+    if (!options.headless) {
+      engine::NativeAppOptions window;
+      window.width = options.width;
+      window.height = options.height;
+      window.frames = options.frames;
+      window.screenshotPath = options.screenshotPath;
+      code = engine::RunNativeApp(world, window);
+    } else {
+      code = RunHeadless(world, options);
+    }
+#else
+    if (!options.headless) engine::Log::Info("this build has no window; running headless");
+    code = RunHeadless(world, options);
+#endif
+  }
+  // Quitting flushes the save: nothing written before this point is lost.
+  engine::SettingsStore::Flush();
+  return code;
+}
