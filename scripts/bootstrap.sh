@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libopenal-dev
   fonts-lato
   libtweeny-dev
+  emscripten chromium nodejs
 )
 
 missing=()
