@@ -15,6 +15,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/resource_id.h"
+
 namespace engine {
 
 struct MeshBounds {
@@ -53,10 +55,13 @@ class Mesh {
   // Call after changing the arrays of a mesh that has already been drawn.
   void MarkChanged() { ++version_; }
   std::uint64_t Version() const { return version_; }
+  // Identity for GPU caches (a copy of a mesh is another mesh).
+  std::uint64_t Id() const { return id_.Value(); }
 
  private:
   void FillDefaults();
   std::uint64_t version_ = 1;
+  ResourceId id_;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/render/resource_id.h"
+
 namespace engine {
 
 enum class TextureFormat { Rgba8, R8 };
@@ -39,8 +41,11 @@ class Texture {
 
   std::uint64_t Version() const { return version_; }
   void MarkChanged() { ++version_; }
+  // Identity for GPU caches (a copy of a texture is another texture).
+  std::uint64_t Id() const { return id_.Value(); }
 
  private:
+  ResourceId id_;
   int width_ = 0;
   int height_ = 0;
   TextureFormat format_ = TextureFormat::Rgba8;

@@ -1,0 +1,140 @@
+#include "engine/platform/native_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/native_input.h"
+#include "engine/platform/screenshot.h"
+#include "engine/render/gl/gl_headers.h"
+#include "engine/render/gl/renderer.h"
+
+namespace engine {
+namespace {
+
+// Longest real-time step one frame may take: a stall (window drag, debugger) must not turn
+// into a burst of catch-up simulation.
+constexpr float kMaxFrameDelta = 0.1f;
+constexpr float kFixedDelta = 1.0f / 60.0f;
+
+struct SdlSession {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool initialised = false;
+  ~SdlSession() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (initialised) SDL_Quit();
+  }
+};
+
+void UseOffscreenWithoutDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool noDisplay = (!display || !*display) && (!wayland || !*wayland);
+  // An explicit SDL_VIDEODRIVER wins; otherwise skip the display probes that cannot succeed.
+  if (noDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+}  // namespace
+
+int RunNativeApp(World& world, const NativeAppOptions& options) {
+  UseOffscreenWithoutDisplay();
+  SdlSession sdl;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("native app: SDL cannot start video: ") + SDL_GetError());
+    return 1;
+  }
+  sdl.initialised = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  const int width = std::max(options.width, 1), height = std::max(options.height, 1);
+  sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!sdl.window) {
+    Log::Error(std::string("native app: no window: ") + SDL_GetError());
+    return 1;
+  }
+  sdl.context = SDL_GL_CreateContext(sdl.window);
+  if (!sdl.context) {
+    Log::Error(std::string("native app: no OpenGL ES 3.0 context: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_GL_MakeCurrent(sdl.window, sdl.context);
+  const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  Log::Info(std::string("native app: ") + SDL_GetCurrentVideoDriver() + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  Renderer* renderer = world.GetSystem<Renderer>();
+  if (!renderer) renderer = &world.AddSystem<Renderer>(world);
+  NativeInput input(sdl.window);
+  auto updateSize = [&] {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdl.window, &w, &h);
+    renderer->SetViewportSize(w, h);
+    input.SetDrawableSize(w, h);
+  };
+  updateSize();
+
+  const bool fixedFrames = options.frames > 0 || !options.screenshotPath.empty();
+  const int frameLimit = options.frames > 0 ? options.frames : (fixedFrames ? 1 : -1);
+  int code = 0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+  for (int frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_KEYDOWN:
+          if (event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+            updateSize();
+          break;
+        default: input.Handle(event); break;
+      }
+    }
+    if (quit) break;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float real = float(double(now - last) / ticksPerSecond);
+    last = now;
+    world.Step(fixedFrames ? kFixedDelta : std::clamp(real, 0.0f, kMaxFrameDelta));
+
+    const bool lastFrame = frameLimit > 0 && frame + 1 == frameLimit;
+    if (lastFrame && !options.screenshotPath.empty()) {
+      // The back buffer still holds this frame until the swap.
+      const auto pixels = Screenshot::ReadPixels(renderer->ViewportWidth(), renderer->ViewportHeight());
+      if (!Screenshot::WritePng(options.screenshotPath, renderer->ViewportWidth(), renderer->ViewportHeight(), pixels))
+        code = 1;
+      else
+        Log::Info("native app: wrote " + options.screenshotPath);
+    }
+    SDL_GL_SwapWindow(sdl.window);
+    // Without vsync (offscreen, some drivers) keep to the frame rate target rather than spin.
+    if (!vsync && !fixedFrames) {
+      const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+      const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      const double wait = 1.0 / fps - spent;
+      if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+    }
+  }
+  renderer->ReleaseGpuResources();
+  return code;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// The native program's window and frame loop: an SDL2 window (SDL's offscreen driver when
+// there is no display) with an OpenGL ES 3.0 context, the engine's renderer, touch and mouse
+// input, and screenshots of a fixed number of frames.
+#pragma once
+
+#include <string>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+struct NativeAppOptions {
+  int width = 540, height = 960;
+  // > 0: run exactly this many frames of 1/60 s each, then return (reproducible output).
+  int frames = -1;
+  // Non-empty: fixed 1/60 s frames; after the last one (frames, or 1 when frames <= 0) its
+  // picture is written here as a PNG.
+  std::string screenshotPath;
+  std::string title = "Merge Run";
+};
+
+// Runs `world` in a window until it is closed, Escape is pressed or the frames are done.
+// Adds the world's Renderer when it has none. Returns 0, or 1 when no window or GL context
+// could be made or the screenshot could not be written (each logged).
+int RunNativeApp(World& world, const NativeAppOptions& options);
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+// Writes what GL drew to a PNG: reads the bound framebuffer with glReadPixels (call before
+// the buffer swap) and flips its bottom-up rows. Needs a current GL context.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Screenshot {
+ public:
+  // RGB rows top-down of the current read framebuffer, `width` x `height` from (0, 0).
+  static std::vector<std::uint8_t> ReadPixels(int width, int height);
+  // Writes top-down RGB rows as a PNG; false (and one logged error) when it cannot.
+  static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+};
+
+}  // namespace engine

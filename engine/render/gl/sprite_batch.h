@@ -1,0 +1,67 @@
+// Collects textured quads (UI images, text glyphs, particles, world labels) into one dynamic
+// vertex buffer and draws them in submission order, one draw call per run of quads that
+// share a texture, a transform and a blend/depth mode. Needs a current GL context.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/gl/gl_headers.h"
+#include "engine/render/gl/shader_program.h"
+
+namespace engine {
+
+struct SpriteVertex {
+  float position[3];
+  float uv[2];
+  std::uint8_t color[4];
+  std::uint8_t outline[4];
+  float params[2];  // x: 0 image, 1 distance-field text; y: outline edge (0.5 = no outline)
+};
+
+class SpriteBatch {
+ public:
+  SpriteBatch();
+  ~SpriteBatch();
+  SpriteBatch(const SpriteBatch&) = delete;
+  SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+  // Starts a run of quads drawn with `matrix` (pixels-to-clip for the canvas, view-projection
+  // in the world) and `texture`; `depthTest` for world sprites.
+  void Begin(const glm::mat4& matrix, bool depthTest);
+  void SetTexture(GLuint texture);
+  // Corners in the order bottom-left, bottom-right, top-right, top-left.
+  void Quad(const glm::vec3 corners[4], const glm::vec2& uvMin, const glm::vec2& uvMax, const glm::vec4& color,
+            const glm::vec4& outline = glm::vec4(0), float mode = 0, float outlineEdge = 0.5f);
+  // Axis-aligned rectangle in the plane z = 0.
+  void Rect(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin, const glm::vec2& uvMax,
+            const glm::vec4& color, const glm::vec4& outline = glm::vec4(0), float mode = 0, float outlineEdge = 0.5f);
+  // Uploads and draws everything submitted since the last Flush; returns draw calls made.
+  int Flush();
+  std::size_t QuadCount() const { return vertices_.size() / 6; }
+
+ private:
+  struct Run {
+    glm::mat4 matrix;
+    GLuint texture;
+    bool depthTest;
+    std::size_t first, count;  // vertices
+  };
+  void Split();
+
+  ShaderProgram shader_;
+  GLuint vao_ = 0, buffer_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<SpriteVertex> vertices_;
+  std::vector<Run> runs_;
+  glm::mat4 matrix_{1};
+  GLuint texture_ = 0;
+  bool depthTest_ = false;
+};
+
+}  // namespace engine
