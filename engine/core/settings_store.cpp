@@ -84,8 +84,8 @@ void SettingsStore::Flush() { State().backend->Flush(); }
 void SettingsStore::UseBackend(std::unique_ptr<SettingsBackend> backend) {
   auto& state = State();
   // The old backend must be done with its storage (and with the table) before the new one
-  // reads: both may use the same directory.
-  // Assigning (not resetting) keeps a backend in place should loading throw after all.
+  // reads: both may use the same directory. A memory backend stands in meanwhile, so the
+  // store never lacks one.
   state.backend->Flush();
   state.backend = std::make_unique<MemorySettingsBackend>();
   if (!backend) backend = std::make_unique<MemorySettingsBackend>();
