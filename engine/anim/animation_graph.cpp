@@ -78,6 +78,46 @@ void AnimationGraph::AddTransition(AnimationTransition transition) {
   ++revision_;
 }
 
+int AnimationGraph::AddState(std::string name, std::shared_ptr<const AnimationClip> clip, float speed) {
+  AnimationState state;
+  state.name = std::move(name);
+  state.clip = std::move(clip);
+  state.speed = speed;
+  return AddState(std::move(state));
+}
+
+int AnimationGraph::AddBlendState(std::string name, std::string parameter, std::vector<BlendMotion> motions,
+                                  float speed) {
+  AnimationState state;
+  state.name = std::move(name);
+  state.blendParameter = std::move(parameter);
+  state.blend = std::move(motions);
+  state.speed = speed;
+  return AddState(std::move(state));
+}
+
+void AnimationGraph::AddTransition(std::string from, std::string to, std::vector<TransitionCondition> conditions,
+                                   float duration) {
+  AnimationTransition t;
+  t.from = std::move(from);
+  t.to = std::move(to);
+  t.conditions = std::move(conditions);
+  t.duration = duration;
+  AddTransition(std::move(t));
+}
+
+void AnimationGraph::AddExitTransition(std::string from, std::string to, float exitTime, float duration,
+                                       std::vector<TransitionCondition> conditions) {
+  AnimationTransition t;
+  t.from = std::move(from);
+  t.to = std::move(to);
+  t.conditions = std::move(conditions);
+  t.hasExitTime = true;
+  t.exitTime = exitTime;
+  t.duration = duration;
+  AddTransition(std::move(t));
+}
+
 void AnimationGraph::SetDefaultState(std::string_view name) {
   const int s = FindState(name);
   if (s < 0) throw EngineError("default state \"" + std::string(name) + "\" does not exist");

@@ -34,9 +34,11 @@ enum class ConditionMode {
 };
 
 struct TransitionCondition {
+  TransitionCondition(std::string parameter, ConditionMode mode = ConditionMode::If, float threshold = 0)
+      : parameter(std::move(parameter)), mode(mode), threshold(threshold) {}
   std::string parameter;
-  ConditionMode mode = ConditionMode::If;
-  float threshold = 0;
+  ConditionMode mode;
+  float threshold;
 };
 
 struct AnimationTransition {
@@ -98,8 +100,14 @@ class AnimationGraph {
 
   // Returns the state's index. The first state added is the default state.
   int AddState(AnimationState state);
-  // States and parameters it names must exist already.
+  int AddState(std::string name, std::shared_ptr<const AnimationClip> clip, float speed = 1);
+  int AddBlendState(std::string name, std::string parameter, std::vector<BlendMotion> motions, float speed = 1);
+  // States and parameters it names must exist already. `from` "" means from any state.
   void AddTransition(AnimationTransition transition);
+  void AddTransition(std::string from, std::string to, std::vector<TransitionCondition> conditions,
+                     float duration = 0.25f);
+  void AddExitTransition(std::string from, std::string to, float exitTime, float duration = 0.25f,
+                         std::vector<TransitionCondition> conditions = {});
   void SetDefaultState(std::string_view name);
 
   std::span<const AnimationParameter> Parameters() const { return parameters_; }
