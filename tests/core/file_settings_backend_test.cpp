@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -320,6 +321,7 @@ struct DamageCase {
   const char* name;
   std::string bytes;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedSettingsFileTest : public FileSettingsBackendTest,
                                 public ::testing::WithParamInterface<DamageCase> {};
@@ -371,6 +373,7 @@ struct BackupCase {
   bool backupExists;
   std::string backupBytes;
 };
+void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedSettingsWithoutGoodCopyTest : public FileSettingsBackendTest,
                                            public ::testing::WithParamInterface<BackupCase> {};
