@@ -1,0 +1,197 @@
+// The tween engine of a world: owns every running tween and delayed call and advances them
+// in step 5 of the frame (OnAnimate), on scaled time unless a tween is set to real time.
+//
+// Storage: the hot fields of every tween sit in one contiguous array, advanced in creation
+// order (so of two tweens on the same value the later one wins); callbacks and other rarely
+// used data sit in stable chunks indexed by a tween id. Ended tweens are compacted out
+// during the next advance; storage is reused, so a steady state allocates nothing per frame.
+// Tweens refer to their targets by handle slot and check them through the handle registry
+// every advance: a destroyed target stops its tweens silently, with no callbacks.
+//
+// Re-entrancy: callbacks may start, kill and query tweens. A tween started while the engine
+// advances first advances on the next frame; a tween killed inside a callback runs no further
+// step. Every user callback runs behind the world's error barrier: an exception is logged and
+// the tween engine goes on. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/world_system.h"
+#include "engine/tween/ease.h"
+#include "engine/tween/tween_handle.h"
+#include "engine/tween/tween_target.h"
+#include "engine/tween/tween_types.h"
+
+namespace engine {
+
+class ObjectBase;
+class Transform;
+
+class Tweens final : public WorldSystem {
+ public:
+  Tweens();
+  ~Tweens() override;
+  Tweens(const Tweens&) = delete;
+  Tweens& operator=(const Tweens&) = delete;
+
+  // The current world's tween engine, added to it on first use. Throws EngineError when no
+  // world is current.
+  static Tweens& Get();
+
+  void OnAnimate() override;
+  // One advance: scaled tweens by `scaledDelta`, real-time ones by `unscaledDelta` seconds.
+  // OnAnimate calls it with the frame's deltas; benchmarks and tools may call it directly.
+  // Does nothing when called from inside a tween callback.
+  void Advance(float scaledDelta, float unscaledDelta);
+
+  // Starting. The free functions of tween_functions.h are the usual way in; these take the
+  // kind explicitly. `end` holds the end value (x for one axis, xyz for vectors and Euler
+  // angles, xyzw for quaternions). An absent target starts nothing (inactive handle).
+  TweenHandle StartTransform(TweenKind kind, Transform& target, const glm::vec4& end, float duration, int axis = 0,
+                             RotateMode mode = RotateMode::Shortest);
+  // A value written through `setter` and read (once, when the tween starts) through `getter`;
+  // the tween stops when `owner` is destroyed, so the callbacks may use what the owner owns.
+  TweenHandle StartValue(TweenTarget owner, TweenValueType type, std::function<glm::vec4()> getter,
+                         std::function<void(const glm::vec4&)> setter, const glm::vec4& end, float duration);
+  // A float field written in place. Contract: `field` stays valid while `owner` lives
+  // (normally it is a member of the owner).
+  TweenHandle StartField(TweenTarget owner, float& field, float end, float duration);
+  // Local position shake around the position the tween starts at; ends there exactly.
+  // `vibrato` counts direction changes per second, `randomness` (degrees, 0..180) how far each
+  // new direction may stray from the opposite of the previous one. The offsets are drawn from
+  // engine::Random when the shake is started; at most kMaxShakePoints of them (a longer shake
+  // changes direction less often rather than storing more).
+  static constexpr int kMaxShakePoints = 1024;
+  TweenHandle StartShake(Transform& target, float duration, const glm::vec3& strength, int vibrato, float randomness,
+                         bool snapping, bool fadeOut);
+  // Runs `call` once after `seconds`. With an owner, nothing runs once the owner is destroyed.
+  TweenHandle StartDelayedCall(TweenTarget owner, float seconds, std::function<void()> call, bool realTime);
+
+  // Ends every tween of `target` (for a scene object: of the object and of its transform and
+  // components); with complete, each first jumps to its final value and runs OnComplete.
+  // Tweens started by the callbacks of those kills keep running. Returns how many ended.
+  int KillTweens(TweenTarget target, bool complete = false);
+  // Ends every tween and delayed call.
+  int KillAll(bool complete = false);
+  // Number of tweens of `target` (same matching as KillTweens) running or waiting out their
+  // delay.
+  int CountTweens(TweenTarget target) const;
+  bool IsTweening(TweenTarget target) const { return CountTweens(target) > 0; }
+  // Every tween running or waiting out its delay.
+  std::size_t ActiveCount() const { return running_; }
+
+  // Storage figures (for tests and benchmarks): slots in the hot array (live and not yet
+  // compacted), and its capacity.
+  std::size_t StorageSize() const { return hot_.size(); }
+  std::size_t StorageCapacity() const { return hot_.capacity(); }
+  // Reserves room for `count` tweens so that starting them later allocates nothing.
+  void Reserve(std::size_t count);
+
+ private:
+  friend class TweenHandle;
+
+  enum class State : uint8_t { Running, Finishing, Dead, Vacant };
+  enum Flag : uint8_t {
+    kRealTime = 1 << 0,
+    kYoyo = 1 << 1,
+    kCaptured = 1 << 2,   // start and end values are known
+    kPlaying = 1 << 3,    // past the delay
+    kRelative = 1 << 4,
+    kFrom = 1 << 5,
+    kHasUpdate = 1 << 6,
+    kFullEuler = 1 << 7,  // Euler rotation interpolated as numbers (RotateMode::Full)
+  };
+
+  // The fields every advance touches, kept small and contiguous.
+  struct Hot {
+    void* field;             // Field kind: the float written
+    float time;              // seconds into the current loop; negative while in the delay
+    float duration;
+    float invDuration;       // 0 when duration is 0
+    uint32_t targetSlot;     // 0: no target
+    uint32_t targetGeneration;
+    uint32_t id;
+    int32_t loops;           // plays in all; -1 endless
+    uint32_t loop;           // index of the current loop (wraps for endless loops)
+    TweenKind kind;
+    Ease ease;
+    uint8_t axis;            // axis kinds: 0..2; Value kind: the TweenValueType
+    uint8_t flags;
+    State state;
+    uint8_t snapping;        // shake: round positions to whole units
+    glm::vec4 from;
+    glm::vec4 to;            // before the values are captured: the end parameter
+  };
+
+  // The rest, by id, in chunks that never move (callbacks run in place).
+  struct Cold {
+    std::function<void()> onUpdate;
+    std::function<void()> onComplete;
+    std::function<void()> onKill;
+    std::function<glm::vec4()> getter;
+    std::function<void(const glm::vec4&)> setter;
+    std::vector<glm::vec3> shake;  // shake offsets; the last one is 0
+    glm::vec4 param{0};            // end parameter as given
+  };
+
+  struct Slot {
+    uint32_t generation;
+    uint32_t dense;  // index in hot_
+  };
+
+  static constexpr uint32_t kChunkBits = 8;
+  static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+  static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+
+  // The system that owns a handle, or nullptr when it is gone.
+  static Tweens* FromSerial(uint32_t serial);
+  // Index in hot_ of a running tween, or kNoIndex.
+  uint32_t Locate(uint32_t id, uint32_t generation) const;
+  Cold& ColdOf(uint32_t id) { return chunks_[id >> kChunkBits][id & (kChunkSize - 1)]; }
+  const Cold& ColdOf(uint32_t id) const { return chunks_[id >> kChunkBits][id & (kChunkSize - 1)]; }
+
+  TweenHandle Create(TweenKind kind, const TweenTarget& target, float duration, const glm::vec4& param);
+  void Release(uint32_t id);
+  void Step(uint32_t index, float scaledDelta, float unscaledDelta);
+  void Capture(uint32_t index, ObjectBase* target);
+  void CaptureFrom(uint32_t index);
+  glm::vec4 ReadCurrent(uint32_t index, ObjectBase* target);
+  void Apply(uint32_t index, ObjectBase* target, float eased);
+  // Applies the value where the current (or, for finite loops, the last) loop ends.
+  void ApplyEnd(uint32_t index, ObjectBase* target, bool lastLoop);
+  // Ends a running tween: optionally applies its end value and runs OnUpdate, then
+  // OnComplete (when asked) and OnKill. A tween whose target is gone ends silently.
+  void Finish(uint32_t index, bool applyEnd, bool runComplete);
+  // Ends a tween whose target is gone: no value, no callbacks.
+  void Drop(uint32_t index);
+  void RunUpdate(uint32_t id);
+  bool Matches(const Hot& hot, const uint32_t* slots, std::size_t count) const;
+  // Runs user code behind the error barrier; false when it threw (the error is logged).
+  template <class F>
+  bool RunCallback(F&& body);
+
+  TweenHandle HandleOf(uint32_t id) const { return TweenHandle(serial_, id, slots_[id].generation); }
+
+  std::vector<Hot> hot_;
+  std::vector<std::unique_ptr<Cold[]>> chunks_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeIds_;
+  std::size_t running_ = 0;
+  bool advancing_ = false;
+  int callbackDepth_ = 0;
+  uint32_t serial_ = 0;
+
+  static inline std::vector<Tweens*> live_;
+  static inline uint32_t nextSerial_ = 1;
+  static inline Tweens* cached_ = nullptr;
+  static inline const void* cachedWorld_ = nullptr;
+};
+
+}  // namespace engine
