@@ -1,0 +1,92 @@
+#include "engine/physics/mesh_collider.h"
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/engine_error.h"
+#include "engine/physics/shape_raycast.h"
+
+namespace engine {
+namespace {
+Aabb TransformBox(const glm::mat4& m, const Aabb& b) {
+  Aabb out;
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+    out.Grow(glm::vec3(m * glm::vec4(corner, 1)));
+  }
+  return out;
+}
+}  // namespace
+
+void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices) {
+  if (indices.size() % 3 != 0)
+    throw EngineError("mesh collider: " + std::to_string(indices.size()) + " indices is not whole triangles");
+  for (uint32_t i : indices)
+    if (i >= vertices.size())
+      throw EngineError("mesh collider: index " + std::to_string(i) + " past " + std::to_string(vertices.size()) +
+                        " vertices");
+  vertices_ = std::move(vertices);
+  indices_ = std::move(indices);
+  bvh_.Build(vertices_, indices_);
+  ShapeChanged();
+}
+
+Aabb MeshCollider::UpdateWorldShape(const glm::mat4& m) {
+  toWorld_ = m;
+  toLocal_ = glm::inverse(m);
+  if (bvh_.Empty()) return Aabb{glm::vec3(m[3]), glm::vec3(m[3])};
+  // Exact bounds of the transformed vertices; cheaper than the box of a box for small meshes.
+  if (vertices_.size() <= 64) {
+    Aabb b;
+    for (const glm::vec3& v : vertices_) b.Grow(glm::vec3(m * glm::vec4(v, 1)));
+    return b;
+  }
+  return TransformBox(m, bvh_.Bounds());
+}
+
+bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                                RaycastHit& hit) const {
+  // In local space with the direction transformed but not renormalised, the ray parameter
+  // is the same as in world space, so world distances are compared directly.
+  const glm::vec3 o(toLocal_ * glm::vec4(origin, 1));
+  const glm::vec3 d(toLocal_ * glm::vec4(dir, 0));
+  bool found = false;
+  float bestT = maxDistance;
+  glm::vec3 bestNormal(0);
+  bvh_.Raycast(o, d, maxDistance, [&](uint32_t tri, float& maxT) {
+    const glm::vec3& a = vertices_[indices_[3 * tri]];
+    const glm::vec3& b = vertices_[indices_[3 * tri + 1]];
+    const glm::vec3& c = vertices_[indices_[3 * tri + 2]];
+    float t;
+    glm::vec3 n;
+    if (ShapeRaycast::Triangle(o, d, maxT, a, b, c, twoSided_, t, n) && (!found || t < bestT)) {
+      found = true;
+      bestT = t;
+      bestNormal = n;
+      maxT = t;
+    }
+  });
+  if (!found) return false;
+  // Normals go to world space by the inverse transpose.
+  glm::vec3 n = glm::transpose(glm::mat3(toLocal_)) * bestNormal;
+  const float len = glm::length(n);
+  n = len > 0 ? n / len : -dir;
+  if (glm::dot(n, dir) > 0) n = -n;
+  hit.distance = bestT;
+  hit.point = origin + dir * bestT;
+  hit.normal = n;
+  return true;
+}
+
+void MeshCollider::GatherPieces(const Aabb& region, std::vector<ConvexShape>& out) const {
+  const Aabb local = TransformBox(toLocal_, region);
+  bvh_.Query(local, [&](uint32_t tri) {
+    const glm::vec3 a(toWorld_ * glm::vec4(vertices_[indices_[3 * tri]], 1));
+    const glm::vec3 b(toWorld_ * glm::vec4(vertices_[indices_[3 * tri + 1]], 1));
+    const glm::vec3 c(toWorld_ * glm::vec4(vertices_[indices_[3 * tri + 2]], 1));
+    out.push_back(ConvexShape::Triangle(a, b, c));
+    return true;
+  });
+}
+
+}  // namespace engine

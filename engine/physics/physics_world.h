@@ -1,0 +1,170 @@
+// The physics of one World: every enabled collider in a broad-phase tree, the ray picks and
+// overlap queries against them, the trigger pairs, and the bodies it moves. It is a
+// WorldSystem: in each physics step of the frame (after every component's physics tick) it
+// re-reads moved transforms, moves dynamic bodies, and then reports trigger entries and
+// exits. Game code normally reaches it through the Physics facade.
+//
+// Poses: before every query, character move and physics step the world re-reads the
+// transforms of its colliders, so a collider is always found where its transform is now.
+//
+// Trigger pairs: a pair is any two colliders on different objects, at least one a trigger,
+// whose layers collide (see IgnoreLayerCollision). Entry is reported once when the shapes
+// start to overlap (touching counts), exit once when they stop overlapping or when the pair
+// ends otherwise (a collider disabled, deactivated, destroyed, or no longer a trigger).
+// Exits of a step are delivered before its entries, each list ordered by the order in which
+// the colliders were enabled. Each object's active, enabled components get
+// OnTriggerEnter(other collider) / OnTriggerExit(other collider); nothing is delivered about
+// a collider that has been destroyed. No physics body is needed on either side.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/handle.h"
+#include "engine/core/world_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_query.h"
+#include "engine/physics/dynamic_tree.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/query_triggers.h"
+
+namespace engine {
+
+class RigidBody;
+class Transform;
+class World;
+
+class PhysicsWorld : public WorldSystem {
+ public:
+  PhysicsWorld();
+  // The current world's physics (added to the world on first use).
+  static PhysicsWorld& Get();
+  static PhysicsWorld& Of(World& world);
+
+  int Order() const override { return -100; }
+  void OnPhysicsStep() override;
+
+  // --- settings ---
+  const glm::vec3& Gravity() const { return gravity_; }
+  void SetGravity(const glm::vec3& g) { gravity_ = g; }
+  // Layer collision table: which layer pairs touch (triggers, movers, bodies). All pairs do
+  // by default. Ray picks and overlap queries use their own mask and ignore this table.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool LayersCollide(int layerA, int layerB) const;
+  // The layers that `layer` collides with.
+  LayerMask CollisionMask(int layer) const;
+
+  // --- queries ---
+  // Closest hit of the ray within maxDistance (along the normalised direction) among
+  // colliders on `mask` layers; ties go to the collider enabled first.
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+               LayerMask mask = LayerMask::DefaultRaycastLayers(), QueryTriggers triggers = QueryTriggers::Hit);
+  // Every collider the ray enters, nearest first.
+  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
+                                     LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                                     QueryTriggers triggers = QueryTriggers::Hit);
+  // Colliders overlapping (or touching) the shape, in the order they were enabled.
+  std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                       LayerMask mask = LayerMask::Everything(),
+                                       QueryTriggers triggers = QueryTriggers::Hit);
+  std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                    const glm::quat& rotation = glm::quat(1, 0, 0, 0),
+                                    LayerMask mask = LayerMask::Everything(),
+                                    QueryTriggers triggers = QueryTriggers::Hit);
+  std::vector<Collider*> Overlap(const ConvexShape& shape, LayerMask mask, QueryTriggers triggers);
+  // Re-reads the transforms of all colliders (every query does this first).
+  void SyncTransforms();
+
+  // Solid (non-trigger) colliders on `mask` layers touching `shape` or at most `maxGap` from
+  // it, with the contact that pushes `shape` out; `skip` leaves colliders out. Used by the
+  // character mover and bodies.
+  struct SolidContact {
+    Collider* collider = nullptr;
+    ContactQuery::Contact contact;
+  };
+  void SolidContacts(const ConvexShape& shape, LayerMask mask, float maxGap,
+                     const std::function<bool(const Collider&)>& skip, std::vector<SolidContact>& out);
+
+  // --- state, for tests and tools ---
+  std::size_t ColliderCount() const { return colliderCount_; }
+  std::size_t CandidatePairCount() const { return pairs_.size(); }
+  std::size_t TouchingPairCount() const;
+  const DynamicTree& Tree() const { return tree_; }
+  // Fattening of broad-phase boxes in world units: a collider that moves less than this is
+  // not re-inserted.
+  static constexpr float kFatMargin = 0.1f;
+  static constexpr float kInfinity = 3.0e38f;
+
+  // --- registration (called by colliders and bodies) ---
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void ShapeChanged(Collider& collider);
+  void FlagsChanged(Collider& collider);
+  void Register(RigidBody& body);
+  void Unregister(RigidBody& body);
+  // Body of a registered collider as last looked up (null: static).
+  RigidBody* BodyOf(const Collider& collider) const;
+
+ private:
+  struct Proxy {
+    Collider* collider = nullptr;  // null: free slot
+    Transform* transform = nullptr;
+    RigidBody* body = nullptr;
+    glm::mat4 pose{0};
+    Aabb bounds;
+    uint32_t serial = 0;  // unique per registration; 0 when free
+    int leaf = -1;
+    int layer = 0;
+    int nextFree = -1;
+    bool shapeDirty = true;
+    bool moved = true;       // pose or shape changed since the last trigger pass
+    bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
+  };
+  struct Pair {
+    int slotA, slotB;
+    uint32_t serialA, serialB;  // serialA < serialB
+    Handle<Collider> a, b;
+    bool touching = false;
+    bool fresh = true;
+  };
+  struct Report {
+    uint64_t key;
+    Handle<Collider> a, b;
+  };
+
+  static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+  void SyncProxy(Proxy& p);
+  void QueueSearch(int slot);
+  void FindPairs(int slot);
+  void RemovePair(std::size_t index);
+  bool ShapesOverlap(const Collider& a, const Collider& b);
+  void StepBodies();
+  void StepTriggers();
+  void Deliver(const Report& report, bool enter);
+  void RefreshBodies();
+  static bool TriggerFilter(const Collider& c, QueryTriggers triggers) {
+    return triggers == QueryTriggers::Hit || !c.IsTrigger();
+  }
+
+  glm::vec3 gravity_{0, -9.81f, 0};
+  uint32_t collisionMasks_[32];
+
+  DynamicTree tree_;
+  std::vector<Proxy> proxies_;
+  int freeSlot_ = -1;
+  std::size_t colliderCount_ = 0;
+  uint32_t nextSerial_ = 1;
+  std::vector<int> searchQueue_;
+  std::vector<Pair> pairs_;
+  std::unordered_map<uint64_t, std::size_t> pairIndex_;
+  std::vector<Report> enters_, exits_;
+  std::vector<RigidBody*> bodies_;
+  std::vector<ConvexShape> scratchA_, scratchB_;
+};
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/mesh_collider.h"
+#include "physics_fixture.h"
+
+using namespace engine;
+
+namespace {
+// Records the trigger reactions of its object as "enter <other>" / "exit <other>" with the
+// physics step's time.
+std::vector<std::string>* journal = nullptr;
+
+class TriggerProbe : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override { Record("enter", other); }
+  void OnTriggerExit(Collider& other) override { Record("exit", other); }
+  int enters = 0;
+
+ private:
+  void Record(const char* what, Collider& other) {
+    if (std::string(what) == "enter") ++enters;
+    EXPECT_TRUE(Time::InPhysicsStep());
+    if (journal) journal->push_back(Owner().Name() + " " + what + " " + other.Owner().Name());
+  }
+};
+}  // namespace
+
+class TriggerTest : public PhysicsFixture {
+ protected:
+  void SetUp() override {
+    PhysicsFixture::SetUp();
+    journal = &lines;
+  }
+  void TearDown() override {
+    journal = nullptr;
+    PhysicsFixture::TearDown();
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    out.swap(lines);
+    return out;
+  }
+  std::vector<std::string> lines;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TriggerTest, EntryIsReportedOnceToBothObjectsDuringThePhysicsStep) {
+  GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+  area.AddComponent<TriggerProbe>();
+  GameObject& item = Sphere("item", {5, 0, 0});
+  item.AddComponent<TriggerProbe>();
+  StepPhysics();
+  EXPECT_TRUE(Take().empty());
+
+  item.GetTransform().SetPosition({1.2f, 0, 0});  // sphere reaches x = 0.7 < 1: inside
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area enter item", "item enter area"}));
+  // Staying inside, and moving inside, reports nothing more.
+  item.GetTransform().SetPosition({0.5f, 0, 0});
+  StepPhysics(5);
+  EXPECT_TRUE(Take().empty());
+
+  item.GetTransform().SetPosition({5, 0, 0});
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area exit item", "item exit area"}));
+  StepPhysics(3);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TriggerTest, NothingIsReportedOutsideAPhysicsStep) {
+  GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+  area.AddComponent<TriggerProbe>();
+  Sphere("item", {0, 0, 0});
+  // A frame too short for a physics step.
+  world.Step(0.01f);
+  EXPECT_TRUE(Take().empty());
+  world.Step(0.01f);
+  EXPECT_EQ(Take(), (Lines{"area enter item"}));
+}
+
+TEST_F(TriggerTest, TwoSolidCollidersNeverMakeAPairAndSameObjectCollidersAreIgnored) {
+  GameObject& a = Box("a", {0, 0, 0});
+  a.AddComponent<TriggerProbe>();
+  a.AddComponent<SphereCollider>().SetTrigger(true);  // trigger on the same object
+  GameObject& b = Box("b", {0.5f, 0, 0});
+  b.AddComponent<TriggerProbe>();
+  StepPhysics();
+  // Only a's trigger sphere with b's box (a's box and b's box are both solid).
+  EXPECT_EQ(Take(), (Lines{"a enter b", "b enter a"}));
+  EXPECT_EQ(PhysicsWorld::Get().TouchingPairCount(), 1u);
+}
+
+TEST_F(TriggerTest, DisablingDeactivatingOrDestroyingEndsThePair) {
+  GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+  area.AddComponent<TriggerProbe>();
+  GameObject& item = Sphere("item", {0, 0, 0});
+  item.AddComponent<TriggerProbe>();
+  StepPhysics();
+  Take();
+
+  item.GetComponent<SphereCollider>()->SetEnabled(false);
+  StepPhysics();
+  // The item's object is still active: both sides hear of the exit.
+  EXPECT_EQ(Take(), (Lines{"area exit item", "item exit area"}));
+  item.GetComponent<SphereCollider>()->SetEnabled(true);
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area enter item", "item enter area"}));
+
+  item.SetActive(false);  // its components are inactive now: only the area hears
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area exit item"}));
+  item.SetActive(true);
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area enter item", "item enter area"}));
+
+  world.Destroy(item);
+  world.Step(0.01f);  // destroyed at the end of this frame, no physics step in it
+  StepPhysics();
+  EXPECT_TRUE(Take().empty());  // nothing is said about a collider that no longer exists
+  EXPECT_EQ(PhysicsWorld::Get().CandidatePairCount(), 0u);
+}
+
+// The footstep pattern: a trigger that turns solid on entry and back into a trigger later
+// reports a new entry only after it is a trigger again.
+TEST_F(TriggerTest, TurningATriggerSolidAndBackReportsANewEntryOnlyThen) {
+  GameObject& mill = Box("mill", {0, 0, 0}, glm::vec3(4, 1, 4));
+  mill.SetTag("Mill");
+  GameObject& foot = Sphere("foot", {0, 0.6f, 0}, 0.2f, 0, true);
+  auto& probe = foot.AddComponent<TriggerProbe>();
+  StepPhysics();
+  EXPECT_EQ(probe.enters, 1);
+  foot.GetComponent<SphereCollider>()->SetTrigger(false);
+  StepPhysics(3);
+  EXPECT_EQ(Take(), (Lines{"foot enter mill", "foot exit mill"}));
+  foot.GetComponent<SphereCollider>()->SetTrigger(true);
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"foot enter mill"}));
+  EXPECT_EQ(probe.enters, 2);
+}
+
+TEST_F(TriggerTest, IgnoredLayerPairsDoNotTouch) {
+  GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 8, true);
+  area.AddComponent<TriggerProbe>();
+  Sphere("item", {0, 0, 0}, 0.5f, 9);
+  Physics::IgnoreLayerCollision(8, 9);
+  StepPhysics();
+  EXPECT_TRUE(Take().empty());
+  Physics::IgnoreLayerCollision(8, 9, false);
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area enter item"}));
+  Physics::IgnoreLayerCollision(9, 8);
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area exit item"}));
+}
+
+TEST_F(TriggerTest, ExitsComeBeforeEntriesInEnableOrder) {
+  GameObject& left = Box("left", {-2, 0, 0}, glm::vec3(2), 0, true);
+  left.AddComponent<TriggerProbe>();
+  GameObject& right = Box("right", {2, 0, 0}, glm::vec3(2), 0, true);
+  right.AddComponent<TriggerProbe>();
+  GameObject& a = Sphere("a", {-2, 0, 0}, 0.3f);
+  Sphere("b", {2, 0, 0}, 0.3f);
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"left enter a", "right enter b"}));
+  a.GetTransform().SetPosition({2, 0, 0.5f});  // from left to right in one step
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"left exit a", "right enter a"}));
+}
+
+TEST_F(TriggerTest, TriggersAgainstMeshesCapsulesAndMovers) {
+  GameObject& ramp = world.CreateObject("ramp");
+  ramp.AddComponent<MeshCollider>().SetMesh({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3});
+  GameObject& probe = Sphere("probe", {0, 0.4f, 0}, 0.5f, 0, true);
+  probe.AddComponent<TriggerProbe>();
+  GameObject& runner = world.CreateObject("runner");
+  runner.GetTransform().SetPosition({3, 1, 0});
+  runner.AddComponent<CharacterMover>();
+  GameObject& gate = world.CreateObject("gate");
+  gate.GetTransform().SetPosition({3, 1, 3});
+  auto& gc = gate.AddComponent<CapsuleCollider>();
+  gc.SetDirection(0);
+  gc.SetTrigger(true);
+  gate.AddComponent<TriggerProbe>();
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"probe enter ramp"}));
+  runner.GetComponent<CharacterMover>()->Move({0, 0, 2.2f});  // capsules now 0.8 apart
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"gate enter runner"}));
+}
+
+TEST_F(TriggerTest, AHandlerMayDestroyOrDisableDuringDelivery) {
+  struct Destroyer : Component {
+    void OnTriggerEnter(Collider& other) override { GetWorld().Destroy(other.Owner()); }
+  };
+  struct Disabler : Component {
+    void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
+  };
+  GameObject& bin = Box("bin", {0, 0, 0}, glm::vec3(2), 0, true);
+  bin.AddComponent<Destroyer>();
+  bin.AddComponent<TriggerProbe>();
+  Sphere("junk", {0, 0, 0});
+  GameObject& gate = Box("gate", {10, 0, 0}, glm::vec3(2), 0, true);
+  gate.AddComponent<Disabler>();
+  GameObject& ball = Sphere("ball", {10, 0, 0});
+  ball.AddComponent<TriggerProbe>();
+  StepPhysics();
+  // The ball's own probe still hears of the entry after the gate disabled its collider
+  // (the collider exists), and the exit follows next step.
+  EXPECT_EQ(Take(), (Lines{"bin enter junk", "ball enter gate"}));
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"ball exit gate"}));
+  EXPECT_EQ(world.FindObject("junk"), nullptr);
+}
+
+// Movements smaller than the broad phase's margin still decide entry and exit exactly.
+TEST_F(TriggerTest, SmallMovesAcrossTheBoundaryAreSeen) {
+  GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);  // face at x = 1
+  area.AddComponent<TriggerProbe>();
+  GameObject& item = Sphere("item", {1.55f, 0, 0}, 0.5f);  // 0.05 outside
+  StepPhysics();
+  EXPECT_TRUE(Take().empty());
+  item.GetTransform().SetPosition({1.45f, 0, 0});
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area enter item"}));
+  item.GetTransform().SetPosition({1.52f, 0, 0});
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area exit item"}));
+  item.GetTransform().SetPosition({1.5f, 0, 0});  // exactly touching counts
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"area enter item"}));
+}
