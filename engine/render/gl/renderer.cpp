@@ -1,6 +1,7 @@
 #include "engine/render/gl/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -21,6 +22,11 @@
 #include "engine/render/procedural_textures.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/world_text.h"
+
+#if __has_include("engine/physics/camera.h")
+#include "engine/physics/camera.h"
+#define MERGERUN_RENDER_CAMERAS 1
+#endif
 
 #if __has_include("engine/anim/particle_effect.h")
 #include "engine/anim/particle_effect.h"
@@ -97,6 +103,16 @@ void main() {
 
 constexpr std::size_t kInstanceFloats = 20;  // mat4 + tint
 
+// The six planes of a view-projection's frustum (a point p is inside when dot(plane.xyz, p) +
+// plane.w >= 0 for all of them), for GL clip space with -w <= z <= w.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+      r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  std::array<glm::vec4, 6> planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  return planes;
+}
+
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
@@ -152,11 +168,29 @@ CameraView Renderer::DefaultView() const {
   v.up = glm::vec3(inv[1]);
   v.forward = glm::vec3(inv[2]);
   v.clearColor = defaultClearColor;
+  v.pixelRect = glm::vec4(0, 0, width_, height_);
   return v;
 }
 
 std::vector<CameraView> Renderer::CollectCameras() const {
   std::vector<CameraView> views;
+#ifdef MERGERUN_RENDER_CAMERAS
+  for (const Camera* camera : world_.FindComponents<Camera>()) {
+    if (!camera->IsActiveAndEnabled()) continue;
+    const Transform& t = camera->GetTransform();
+    CameraView v;
+    v.viewProjection = camera->ViewProjection();
+    v.position = t.Position();
+    v.right = t.Right();
+    v.up = t.Up();
+    v.forward = t.Forward();
+    v.clearColor = camera->BackgroundColor();
+    v.cullingMask = camera->CullingMask().bits;
+    v.depth = camera->Depth();
+    v.pixelRect = camera->PixelRect();
+    views.push_back(v);
+  }
+#endif
   if (views.empty()) views.push_back(DefaultView());
   std::stable_sort(views.begin(), views.end(), [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
   return views;
@@ -181,16 +215,32 @@ void Renderer::OnRender() {
     lightWrap_ = std::clamp(light->wrap, 0.0f, 1.0f);
   }
 
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_SCISSOR_TEST);
-  for (const CameraView& view : CollectCameras()) {
+  std::vector<CameraView> views = CollectCameras();
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    CameraView& view = views[i];
+    // Later cameras draw over earlier ones: only the first clears the colour.
+    view.clearColorBuffer = i == 0;
+    const glm::ivec4 rect = glm::ivec4(glm::round(view.pixelRect));
+    if (rect.z > 0 && rect.w > 0) {
+      glViewport(rect.x, rect.y, rect.z, rect.w);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(rect.x, rect.y, rect.z, rect.w);
+    } else {
+      glViewport(0, 0, width_, height_);
+      glDisable(GL_SCISSOR_TEST);
+    }
     DrawCamera(view);
     ++stats_.cameras;
   }
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, width_, height_);
   DrawCanvases();
 
   glBindVertexArray(0);
-  if (frame_ % 120 == 0) cache_->Purge(240);
+  if (frame_ % 120 == 0) {
+    cache_->Purge(240);
+    if (spheres_.size() > 4 * (cache_->MeshCount() + 16)) spheres_.clear();
+  }
   stats_.submitMs = Ms(std::chrono::steady_clock::now() - start);
 }
 
@@ -207,13 +257,31 @@ void Renderer::DrawCamera(const CameraView& view) {
   }
   if (clear) glClear(clear);
 
+  const auto prepareStart = std::chrono::steady_clock::now();
   opaque_.clear();
   transparent_.clear();
+  const std::array<glm::vec4, 6> planes = FrustumPlanes(view.viewProjection);
   for (MeshRenderer* r : world_.FindComponents<MeshRenderer>()) {
     if (!r->ShouldDraw() || r->mesh->Empty()) continue;
     const GameObject& object = r->Owner();
     if (!(view.cullingMask & (1u << object.Layer()))) continue;
     const glm::mat4& model = object.GetTransform().LocalToWorld();
+    // Skip what lies wholly outside the view: with software GL every submitted vertex costs.
+    const MeshSphere& sphere = BoundingSphere(*r->mesh);
+    const glm::vec3 center(model * glm::vec4(sphere.center, 1));
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    bool outside = false;
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), center) + p.w < -sphere.radius * scale) {
+        outside = true;
+        break;
+      }
+    if (outside) {
+      ++stats_.culled;
+      continue;
+    }
     DrawItem item{r->material.get(), r->mesh.get(), model, r->tint, 0};
     if (r->material->transparent || r->tint.a < 1 || r->material->color.a < 1) {
       item.distance = glm::dot(glm::vec3(model[3]) - view.position, view.forward);
@@ -222,9 +290,22 @@ void Renderer::DrawCamera(const CameraView& view) {
       opaque_.push_back(item);
     }
   }
+  stats_.prepareMs += Ms(std::chrono::steady_clock::now() - prepareStart);
   DrawMeshes(view, opaque_, false);
   DrawMeshes(view, transparent_, true);
   DrawWorldSprites(view);
+}
+
+const Renderer::MeshSphere& Renderer::BoundingSphere(const Mesh& mesh) {
+  MeshSphere& s = spheres_[mesh.Id()];
+  if (s.version != mesh.Version()) {
+    const MeshBounds b = mesh.Bounds();
+    s.center = b.Center();
+    s.radius = 0;
+    for (const glm::vec3& p : mesh.positions) s.radius = std::max(s.radius, glm::length(p - s.center));
+    s.version = mesh.Version();
+  }
+  return s;
 }
 
 void Renderer::BindMaterial(const CameraView& view, const Material& material) {
@@ -248,6 +329,7 @@ void Renderer::BindMaterial(const CameraView& view, const Material& material) {
 
 void Renderer::DrawMeshes(const CameraView& view, std::vector<DrawItem>& items, bool transparent) {
   if (items.empty()) return;
+  const auto prepareStart = std::chrono::steady_clock::now();
   if (transparent) {
     // Back to front; the render queue breaks ties so content can layer decals.
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -268,6 +350,7 @@ void Renderer::DrawMeshes(const CameraView& view, std::vector<DrawItem>& items, 
     std::copy_n(glm::value_ptr(items[i].model), 16, out);
     std::copy_n(glm::value_ptr(items[i].tint), 4, out + 16);
   }
+  stats_.prepareMs += Ms(std::chrono::steady_clock::now() - prepareStart);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t bytes = instanceData_.size() * sizeof(float);
   if (bytes > instanceCapacity_) {

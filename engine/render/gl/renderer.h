@@ -1,5 +1,6 @@
 // The renderer: a WorldSystem that draws the world in frame step 6 with GLES 3.0 / WebGL2.
-// Per camera (by depth): opaque meshes batched by material and mesh (one instanced draw per
+// Per enabled Camera (engine/physics/camera.h, by depth; the first one clears the colour,
+// later ones draw over it; none: DefaultView()): opaque meshes batched by material and mesh (one instanced draw per
 // group), then transparent meshes back to front, then world labels and particles as
 // camera-facing quads; then the screen-space canvases on top.
 //
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -34,10 +36,15 @@ struct RenderStats {
   int drawCalls = 0;       // every glDraw* of the frame
   int meshDraws = 0;       // instanced mesh draws (opaque + transparent)
   int objects = 0;         // mesh renderers drawn
+  int culled = 0;          // mesh renderers outside every camera's view (not submitted)
   int triangles = 0;
   int spriteQuads = 0;     // UI images, glyphs, particles, world labels
   int cameras = 0;
-  double submitMs = 0;     // CPU time of the whole OnRender
+  double submitMs = 0;     // CPU time of the whole OnRender (engine work + GL calls)
+  // The engine's own share of it: finding renderers, sorting, batching and filling the
+  // instance data, before any GL call. With a software driver the GL calls also run the
+  // vertex shaders on this thread, so submitMs - prepareMs is mostly the driver.
+  double prepareMs = 0;
 };
 
 // What one camera contributes to a frame, in the renderer's terms.
@@ -50,6 +57,7 @@ struct CameraView {
   bool clearDepth = true;
   std::uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn
   float depth = 0;                           // lower draws first
+  glm::vec4 pixelRect{0};                    // x, y, width, height; empty = whole target
 };
 
 class Renderer : public WorldSystem {
@@ -85,7 +93,13 @@ class Renderer : public WorldSystem {
     float distance;  // along the camera's forward axis, for transparent ordering
   };
 
+  struct MeshSphere {
+    std::uint64_t version = 0;
+    glm::vec3 center{0};
+    float radius = 0;
+  };
   bool EnsureGpu();
+  const MeshSphere& BoundingSphere(const Mesh& mesh);
   std::vector<CameraView> CollectCameras() const;
   void DrawCamera(const CameraView& view);
   void DrawMeshes(const CameraView& view, std::vector<DrawItem>& items, bool transparent);
@@ -103,6 +117,7 @@ class Renderer : public WorldSystem {
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   std::vector<DrawItem> opaque_, transparent_;
+  std::unordered_map<std::uint64_t, MeshSphere> spheres_;
   std::vector<float> instanceData_;
   std::int64_t frame_ = 0;
   RenderStats stats_;

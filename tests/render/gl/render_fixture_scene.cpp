@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/time.h"
+#include "engine/physics/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_combiner.h"
@@ -47,6 +48,14 @@ engine::GameObject& Place(engine::World& world, const char* name, std::shared_pt
 }  // namespace
 
 void BuildRenderFixtureScene(engine::World& world) {
+  engine::GameObject& eye = world.CreateObject("Main Camera");
+  eye.SetTag("MainCamera");
+  eye.GetTransform().SetPosition({0, 5.6f, -5.4f});
+  eye.GetTransform().SetEulerAngles({42, 0, 0});
+  auto& camera = eye.AddComponent<engine::Camera>();
+  camera.SetFieldOfView(45);
+  camera.SetBackgroundColor({0.80f, 0.90f, 0.97f, 1});
+
   engine::GameObject& sun = world.CreateObject("Light");
   sun.GetTransform().SetEulerAngles({50, 35, 0});
   sun.AddComponent<engine::Light>();
@@ -59,8 +68,8 @@ void BuildRenderFixtureScene(engine::World& world) {
   auto beltMaterial = Lit({1, 1, 1, 1});
   beltMaterial->texture = engine::ProceduralTextures::Stripes(64, 4, {0.36f, 0.42f, 0.58f, 1}, {0.55f, 0.62f, 0.78f, 1});
   beltMaterial->textureScale = {1, 3};
-  auto belt = std::make_shared<engine::Mesh>(Primitives::Plane(1.6f, 5, 1, 1));
-  Place(world, "Belt", belt, beltMaterial, {2.2f, 0.02f, 0.5f}).AddComponent<BeltScroller>();
+  auto belt = std::make_shared<engine::Mesh>(Primitives::Plane(0.8f, 5, 1, 1));
+  Place(world, "Belt", belt, beltMaterial, {1.3f, 0.02f, 0.8f}).AddComponent<BeltScroller>();
 
   // Soft contact shadows: one shared transparent material, so they batch.
   auto shadowMaterial = std::make_shared<Material>(glm::vec4(0.20f, 0.18f, 0.30f, 0.35f), false);
@@ -84,12 +93,12 @@ void BuildRenderFixtureScene(engine::World& world) {
       .Add(Primitives::Box({0.12f, 0.4f, 0.05f}), glm::vec3(0, 0, -0.33f), glm::vec3(0, 0, 20), glm::vec3(1),
            {0.98f, 0.84f, 0.26f, 1});
   const Prop props[] = {
-      {"RoundedBox", Primitives::RoundedBox({1, 1, 1}, 0.22f, 4), {0.96f, 0.55f, 0.25f, 1}, {-1.8f, 0.5f, -0.6f}, {0, 20, 0}, 1.3f},
-      {"Sphere", Primitives::Sphere(0.5f, 28, 18), {0.35f, 0.62f, 0.95f, 1}, {-0.3f, 0.5f, -1.4f}, {0, 0, 0}, 1.0f},
-      {"Capsule", Primitives::Capsule(0.3f, 1.2f, 24, 12), {0.45f, 0.80f, 0.42f, 1}, {0.6f, 0.6f, 0.2f}, {0, 0, 0}, 0.8f},
-      {"Cone", Primitives::Cone(0.45f, 0.9f, 28), {0.93f, 0.36f, 0.40f, 1}, {-1.6f, 0.45f, 1.2f}, {0, 0, 0}, 1.0f},
-      {"Torus", Primitives::Torus(0.4f, 0.14f, 32, 12), {0.98f, 0.78f, 0.25f, 1}, {-0.2f, 0.55f, 1.6f}, {70, 0, 0}, 1.0f},
-      {"Can", can.Build(), {1, 1, 1, 1}, {-0.5f, 0.45f, 0.3f}, {0, 30, 0}, 0.8f},
+      {"RoundedBox", Primitives::RoundedBox({0.8f, 0.8f, 0.8f}, 0.2f, 4), {0.96f, 0.55f, 0.25f, 1}, {0.3f, 0.42f, -1.2f}, {0, 20, 0}, 1.3f},
+      {"Sphere", Primitives::Sphere(0.5f, 28, 18), {0.35f, 0.62f, 0.95f, 1}, {-0.9f, 0.5f, -1.0f}, {0, 0, 0}, 1.0f},
+      {"Capsule", Primitives::Capsule(0.3f, 1.2f, 24, 12), {0.45f, 0.80f, 0.42f, 1}, {0.3f, 0.6f, 0.4f}, {0, 0, 0}, 0.8f},
+      {"Cone", Primitives::Cone(0.45f, 0.9f, 28), {0.93f, 0.36f, 0.40f, 1}, {-1.0f, 0.45f, 1.8f}, {0, 0, 0}, 1.0f},
+      {"Torus", Primitives::Torus(0.4f, 0.14f, 32, 12), {0.98f, 0.78f, 0.25f, 1}, {0.3f, 0.55f, 2.0f}, {70, 0, 0}, 1.0f},
+      {"Can", can.Build(), {1, 1, 1, 1}, {-0.9f, 0.45f, 0.5f}, {0, 30, 0}, 0.8f},
   };
   for (const Prop& p : props) {
     auto mesh = std::make_shared<engine::Mesh>(p.mesh);
@@ -99,7 +108,7 @@ void BuildRenderFixtureScene(engine::World& world) {
   }
 
   engine::GameObject& label = world.CreateObject("Label");
-  label.GetTransform().SetPosition({0.6f, 1.65f, 0.2f});
+  label.GetTransform().SetPosition({0.3f, 1.65f, 0.4f});
   auto& text = label.AddComponent<engine::WorldText>("+$25", 0.5f);
   text.color = {0.55f, 0.92f, 0.45f, 1};
 }
