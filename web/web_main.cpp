@@ -1,0 +1,101 @@
+// The browser build's entry: opens the page's save, builds scene 0 and starts the page loop.
+// It also exposes the running game to the page as `window.mergeRun` (state as JSON), which
+// the browser tests and the startup measurement read.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/scenes.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/screen.h"
+#include "engine/platform/web_app.h"
+#include "engine/platform/web_settings_backend.h"
+#include "game/core/game_manager.h"
+
+namespace {
+
+// Both live for the whole page: the browser calls into them after main returns.
+engine::World* world = nullptr;
+engine::WebSettingsBackend* settings = nullptr;  // owned by the settings store
+
+nlohmann::json SettingsJson() {
+  nlohmann::json values = nlohmann::json::object();
+  if (!settings) return values;
+  for (const auto& [key, value] : settings->CurrentValues()) {
+    std::visit([&](const auto& v) { values[key] = v; }, value);
+  }
+  return values;
+}
+
+int StoredInt(const nlohmann::json& values, const char* key, int fallback) {
+  const auto it = values.find(key);
+  return it != values.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
+}  // namespace
+
+// The game as the page sees it: the live gold and income, the saved board levels and prices,
+// every stored value, and the page loop's own counters. The string stays valid until the
+// next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
+  static std::string text;
+  nlohmann::json state;
+  const engine::WebApp* app = engine::WebApp::Current();
+  state["frames"] = app ? app->FramesStepped() : 0;
+  state["paused"] = app ? app->Paused() : false;
+  state["renderer"] = app ? app->HasRenderer() : false;
+  state["audioUnlocked"] = app ? app->AudioUnlocked() : false;
+  state["pointerSamples"] = app ? app->RecentPointers().size() : 0;
+  state["screen"] = {{"width", engine::Screen::Width()}, {"height", engine::Screen::Height()}};
+  state["time"] = engine::Time::UnscaledElapsed();
+  const GameManager* game = world ? world->FindComponent<GameManager>() : nullptr;
+  state["gameManager"] = game != nullptr;
+  state["gold"] = game ? game->currentGold : 0;
+  state["income"] = game ? game->currentIncome : 0;
+  const nlohmann::json stored = SettingsJson();
+  nlohmann::json board = nlohmann::json::array();
+  for (int cell = 0; cell < 9; ++cell) board.push_back(StoredInt(stored, ("Grid" + std::to_string(cell)).c_str(), 0));
+  state["board"] = board;
+  state["prices"] = {{"add", StoredInt(stored, "Add", 0)},
+                     {"income", StoredInt(stored, "Income", 0)},
+                     {"next", StoredInt(stored, "Next", 0)}};
+  state["settings"] = stored;
+  state["saveKey"] = settings ? settings->CurrentKey() : "";
+  state["saveGeneration"] = settings ? settings->Generation() : 0;
+  text = state.dump();
+  return text.c_str();
+}
+
+// Writes every unsaved change to the page's storage now; 1 when it is stored.
+extern "C" EMSCRIPTEN_KEEPALIVE int mergerun_flush_settings() { return settings && settings->Flush() ? 1 : 0; }
+
+// window.mergeRun: what the page and its tests read the game through.
+EM_JS(void, mergerun_expose_page_hook, (), {
+  var hook = {
+    state: function() { return JSON.parse(UTF8ToString(Module['_mergerun_state_json']())); },
+    flushSettings: function() { return Module['_mergerun_flush_settings']() === 1; },
+    firstFrameTime: function() { return Module['firstFrameTime']; }
+  };
+  if (typeof window !== 'undefined') window.mergeRun = hook;
+});
+
+int main() {
+  engine::WebApp::UseConsoleLog();
+  auto backend = std::make_unique<engine::WebSettingsBackend>();
+  settings = backend.get();
+  engine::SettingsStore::UseBackend(std::move(backend));
+
+  world = new engine::World();
+  content::RegisterScenes(*world);
+  // The page loop first: the scene's cameras and canvas scaler read the screen size when
+  // they are made. The first frame runs after main returns.
+  engine::WebApp::Start(*world);
+  world->LoadSceneNow(0);
+  mergerun_expose_page_hook();
+  return 0;
+}
