@@ -1,0 +1,99 @@
+#include "game/board/element.h"
+
+#include "engine/core/engine_error.h"
+#include "engine/core/log.h"
+#include "engine/core/settings_store.h"
+#include "engine/tween/tween_functions.h"
+#include "game/board/grid.h"
+#include "game/board/grid_box.h"
+#include "game/board/item_level.h"
+
+using engine::Ease;
+namespace Wait = engine::Wait;
+
+void Element::OnCreate() { firstScale = GetTransform().LocalScale(); }
+
+void Element::OnFirstFrame() {
+  currentPosition = GetTransform().Position();
+  Grid& board = *mGrid;
+  board.GetGrid(gridNumber, gridNumber);
+  if (!board.RestoredCellHoldsItem(gridNumber, itemLevel)) {
+    if (!ItemLevel::IsValid(itemLevel)) itemLevel = 0;  // never index a model that does not exist
+    return;  // the cell keeps the empty state the scene gave it
+  }
+  HideVisuals();
+  grid->elementLevel = itemLevel;
+  ShowVisual(itemLevel);
+  grid->isEmpty = false;  // restoring writes nothing
+}
+
+void Element::HideVisuals() {
+  for (auto& model : visuals)
+    if (engine::GameObject* m = model.Get()) m->SetActive(false);
+}
+
+void Element::ShowVisual(int level) { engine::At(visuals, static_cast<std::size_t>(level), "visuals")->SetActive(true); }
+
+void Element::PlayAnimation() {
+  engine::Transform& model = engine::At(visuals, static_cast<std::size_t>(itemLevel), "visuals")->GetTransform();
+  engine::KillTweens(model);
+  model.SetLocalScale(glm::vec3(0));
+  engine::TweenScale(model, glm::vec3(1), 0.5f).SetEase(Ease::OutBack);
+}
+
+void Element::Publish() {
+  grid->elementLevel = itemLevel;
+  mGrid->SetGrid(itemLevel, gridNumber);
+}
+
+void Element::CheckItemLevel() {
+  Publish();
+  CheckVisual();
+}
+
+void Element::CheckAnimatedItemLevel() {
+  Publish();
+  CheckAnimatedVisual();
+}
+
+void Element::CheckVisual() { StartRoutine("SelectVisual", SelectVisual()); }
+
+void Element::CheckAnimatedVisual() { StartRoutine("SelectAnimatedVisual", SelectAnimatedVisual()); }
+
+void Element::UpgradeLevel() {
+  ++itemLevel;
+  mGrid->SetGrid(itemLevel, gridNumber);
+}
+
+void Element::OnMerge() { StartRoutine("ReplaceRoutine", ReplaceRoutine()); }
+
+void Element::ThrashBehavior() { StartRoutine("ThrashAnim", ThrashAnim()); }
+
+void Element::ReturnPos() { engine::TweenMove(GetTransform(), currentPosition, 0.3f); }
+
+engine::Routine Element::SelectVisual() {
+  co_await Wait::Seconds(0.3);
+  HideVisuals();
+  ShowVisual(itemLevel);  // the level current when the wait ends
+}
+
+engine::Routine Element::SelectAnimatedVisual() {
+  co_await Wait::Seconds(0.3);
+  HideVisuals();
+  ShowVisual(itemLevel);
+  PlayAnimation();
+}
+
+engine::Routine Element::ThrashAnim() {
+  engine::TweenScale(GetTransform(), glm::vec3(0), 0.3f);
+  co_await Wait::Seconds(0.3);
+  engine::TweenScale(GetTransform(), glm::vec3(1), 0.15f);
+}
+
+engine::Routine Element::ReplaceRoutine() {
+  co_await Wait::Seconds(0.3);
+  HideVisuals();
+  engine::TweenScale(GetTransform(), glm::vec3(1), 0.1f);
+  ReturnPos();
+  mGrid->SetGrid(0, gridNumber);
+}

@@ -1,0 +1,82 @@
+#include "game/runner/character.h"
+
+#include <cmath>
+
+#include "engine/core/engine_error.h"
+#include "engine/core/log.h"
+#include "engine/core/settings_store.h"
+#include "game/board/item_level.h"
+
+using engine::SettingsStore;
+
+int Character::SpeedNumber(float speed, bool boosted) {
+  const float scaled = speed * 22.0f;
+  return static_cast<int>(std::nearbyint(scaled)) + (boosted ? 15 : 8);  // default rounding: halves to even
+}
+
+void Character::OnCreate() {
+  mAnimator = Owner().GetComponent<engine::AnimationController>();
+  animationSpeed = 0;
+  CheckSpeed();
+}
+
+void Character::OnFirstFrame() {
+  tiling = 0;
+  mAnimator->SetFloat("Blend", animationSpeed);
+  shoeLevel = ReadWornLevel(PrefsShoesKey);
+  clothesLevel = ReadWornLevel(PrefsClothesKey);
+  CheckClothesLevel();
+  CheckShoeLevel();
+}
+
+int Character::ReadWornLevel(const char* key) {
+  const int level = SettingsStore::GetInt(key);
+  if (level >= 0 && level <= ItemLevel::kWornMax) return level;
+  engine::Log::Warning(std::string("settings key \"") + key + "\" holds level " + std::to_string(level) +
+                       ", outside 0..6: the runner wears level 0");
+  return 0;
+}
+
+void Character::OnPhysicsTick() {
+  tiling += rotateSpeed;
+  if (runningBelt) runningBelt->SetTextureOffset(engine::Material::kMainTexture, {0, tiling});
+  oilTiling += rotateSpeed;
+  if (oilBelt) oilBelt->SetTextureOffset(engine::Material::kMainTexture, {0, oilTiling});
+}
+
+void Character::SetShoes() { SettingsStore::SetInt(PrefsShoesKey, shoeLevel); }
+void Character::SetClothes() { SettingsStore::SetInt(PrefsClothesKey, clothesLevel); }
+
+namespace {
+void ShowOnly(std::vector<engine::Handle<engine::GameObject>>& models, int level, const char* what) {
+  for (auto& m : models)
+    if (engine::GameObject* o = m.Get()) o->SetActive(false);
+  engine::At(models, static_cast<std::size_t>(level), what)->SetActive(true);
+}
+}  // namespace
+
+void Character::CheckShoeLevel() { ShowOnly(shoes, shoeLevel, "shoes"); }
+void Character::CheckClothesLevel() { ShowOnly(clothes, clothesLevel, "clothes"); }
+
+void Character::SetSpeed() {
+  animationSpeed += 0.2f;
+  currentSpeed = animationSpeed;
+  mAnimator->SetFloat("Blend", currentSpeed);
+  CheckSpeed();
+}
+
+void Character::CheckSpeed() {
+  textAnim->PlayAnimation();
+  currentSpeedText->text = std::to_string(SpeedNumber(currentSpeed, false));
+  StartRoutine("ParticleKiller", ParticleKiller());
+}
+
+void Character::BoostRoutine() {
+  windParticle->Play();
+  currentSpeedText->text = std::to_string(SpeedNumber(currentSpeed, true));
+}
+
+engine::Routine Character::ParticleKiller() {
+  co_await engine::Wait::Seconds(0.5);
+  windParticle->Stop();
+}

@@ -1,0 +1,143 @@
+// A small board scene for game tests: nine cells with their items (16 pickable models each),
+// a runner with 7 + 7 worn models, drop areas for shoes and clothes, a trash bin, tap areas,
+// an input panel, a perspective camera looking at the board along +Z, and the controller.
+// Layers: items 8, cells 9, shoes area 10, clothes area 11, tap areas 12, trash 13.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/anim/animation_controller.h"
+#include "engine/anim/animation_graph.h"
+#include "engine/anim/particle_effect.h"
+#include "engine/core/memory_settings_backend.h"
+#include "engine/core/settings_store.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/screen.h"
+#include "engine/render/world_text.h"
+#include "game/board/element.h"
+#include "game/board/grid.h"
+#include "game/board/grid_box.h"
+#include "game/runner/character.h"
+#include "game/runner/closed_place.h"
+
+namespace board_fixture {
+
+constexpr int kItemLayer = 8, kCellLayer = 9, kShoesLayer = 10, kClothesLayer = 11, kClickerLayer = 12,
+              kTrashLayer = 13;
+
+inline glm::vec3 CellPosition(int cell) { return {(cell % 3 - 1) * 2.0f, (1 - cell / 3) * 2.0f, 0}; }
+
+inline engine::BoxCollider& AddTrigger(engine::GameObject& object, int layer, glm::vec3 size) {
+  object.SetLayer(layer);
+  auto& box = object.AddComponent<engine::BoxCollider>();
+  box.SetSize(size);
+  box.SetTrigger(true);
+  return box;
+}
+
+inline std::shared_ptr<engine::AnimationGraph> RunnerGraph() {
+  auto graph = std::make_shared<engine::AnimationGraph>();
+  graph->AddFloat("Blend");
+  auto clip = std::make_shared<engine::AnimationClip>("still", true);
+  graph->AddState("Run", clip);
+  graph->AddState("Boost", clip);
+  graph->AddState("Fall", clip);
+  return graph;
+}
+
+struct Board {
+  // A fresh memory store unless `keepSettings` (a restart: the store outlives the scene).
+  explicit Board(bool keepSettings = false) {
+    if (!keepSettings) engine::SettingsStore::UseBackend(std::make_unique<engine::MemorySettingsBackend>());
+  }
+
+  // Loads a scene with the board and the runner (creation runs once everything is wired, as
+  // for content); call after the settings the test wants are stored. `extra` adds to it.
+  void Build(std::function<void(engine::World&)> extra = {}) {
+    world.RegisterScene(0, [this, extra](engine::World& w) {
+      BuildBoard(w);
+      if (extra) extra(w);
+    });
+    world.LoadSceneNow(0);
+  }
+
+  void BuildBoard(engine::World& w) {
+    auto& gridObject = w.CreateObject("Grid");
+    grid = &gridObject.AddComponent<Grid>();
+    for (int n = 0; n < 9; ++n) {
+      auto& cellObject = w.CreateObject("Cell" + std::to_string(n), &gridObject.GetTransform());
+      cellObject.GetTransform().SetPosition(CellPosition(n) + glm::vec3(0, 0, 0.6f));
+      AddTrigger(cellObject, kCellLayer, {1.9f, 1.9f, 0.2f});
+      auto& box = cellObject.AddComponent<GridBox>();
+      box.elementPosition = CellPosition(n);
+      w.CreateObject("merge fx", &cellObject.GetTransform()).AddComponent<engine::ParticleEffect>();
+
+      auto& itemObject = w.CreateObject("Item" + std::to_string(n));
+      itemObject.GetTransform().SetPosition(CellPosition(n));
+      auto& item = itemObject.AddComponent<Element>();
+      for (int level = 0; level < 16; ++level) {
+        auto& model = w.CreateObject("level" + std::to_string(level), &itemObject.GetTransform());
+        AddTrigger(model, kItemLayer, {1.2f, 1.2f, 0.5f});
+        model.SetActive(false);
+        item.visuals.emplace_back(model);
+      }
+      item.gridNumber = n;
+      item.grid = &box;
+      item.mGrid = grid;
+      box.element = &item;
+      grid->gridBoxes.emplace_back(box);
+      grid->elements.emplace_back(item);
+    }
+
+    auto& runnerObject = w.CreateObject("Runner");
+    runnerObject.GetTransform().SetPosition({8, 0, 0});
+    auto& animator = runnerObject.AddComponent<engine::AnimationController>(RunnerGraph());
+    (void)animator;
+    auto& speedText = w.CreateObject("Speed", &runnerObject.GetTransform());
+    auto& label = speedText.AddComponent<engine::WorldText>();
+    auto& pop = speedText.AddComponent<ClosedPlace>();
+    auto& wind = w.CreateObject("Wind", &runnerObject.GetTransform()).AddComponent<engine::ParticleEffect>();
+    runner = &runnerObject.AddComponent<Character>();
+    for (int level = 0; level < 7; ++level) {
+      runner->shoes.emplace_back(w.CreateObject("shoes" + std::to_string(level), &runnerObject.GetTransform()));
+      runner->clothes.emplace_back(w.CreateObject("clothes" + std::to_string(level), &runnerObject.GetTransform()));
+    }
+    runner->currentSpeedText = &label;
+    runner->textAnim = &pop;
+    runner->windParticle = &wind;
+    runner->rotateSpeed = 0.25f;
+    runner->runningBelt = std::make_shared<engine::Material>();
+    runner->oilBelt = std::make_shared<engine::Material>();
+    grid->player = runner;
+  }
+
+  // Runs frames of 1/60 s.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
+  }
+  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+
+  // The level model an item shows, or -1 when none is shown.
+  int ShownLevel(int cell) const {
+    int shown = -1;
+    const Element& item = *grid->elements[cell];
+    for (int level = 0; level < 16; ++level)
+      if (item.visuals[level]->ActiveSelf()) {
+        if (shown != -1) return -2;  // more than one: a fault
+        shown = level;
+      }
+    return shown;
+  }
+  GridBox& Cell(int n) { return *grid->gridBoxes[n]; }
+  Element& Item(int n) { return *grid->elements[n]; }
+
+  engine::World world;
+  Grid* grid = nullptr;
+  Character* runner = nullptr;
+};
+
+}  // namespace board_fixture
