@@ -1,0 +1,226 @@
+// The renderer drawing small fixture scenes into an offscreen context, checked by its frame
+// statistics and by pixels read back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/screen.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/world_text.h"
+#include "gl_probe.h"
+#include "gl_test_context.h"
+
+namespace {
+
+using engine::Material;
+using engine::MeshRenderer;
+using engine::Primitives;
+
+constexpr int kSize = 96;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!rendertest::ForceHeadlessGl()) GTEST_SKIP() << rendertest::kNoGlMessage;
+    gl_ = std::make_unique<rendertest::GlTestContext>(kSize, kSize);
+    ASSERT_TRUE(gl_->Ok()) << "the probe made a context but this one failed";
+    engine::Screen::SetSize(kSize, kSize);
+    world_ = std::make_unique<engine::World>();
+    renderer_ = &world_->AddSystem<engine::Renderer>(*world_);
+    renderer_->SetViewportSize(kSize, kSize);
+  }
+  void TearDown() override {
+    if (renderer_) renderer_->ReleaseGpuResources();
+    world_.reset();
+    gl_.reset();
+    engine::Screen::Reset();
+  }
+
+  // Orthographic camera looking down +Z from z = -10 over [-1, 1] x [-1, 1].
+  engine::Camera& FrontCamera(const glm::vec4& background = {0.8f, 0.9f, 0.95f, 1}) {
+    engine::GameObject& o = world_->CreateObject("Camera");
+    o.GetTransform().SetPosition({0, 0, -10});
+    auto& c = o.AddComponent<engine::Camera>();
+    c.SetProjection(engine::Camera::Projection::Orthographic);
+    c.SetOrthographicSize(1);
+    c.SetBackgroundColor(background);
+    return c;
+  }
+
+  // A unit quad facing the camera (a plane turned up to face -Z) at depth z.
+  MeshRenderer& Quad(float z, std::shared_ptr<Material> material, const glm::vec3& scale = glm::vec3(1)) {
+    static auto plane = std::make_shared<engine::Mesh>(Primitives::Plane(2, 2));
+    engine::GameObject& o = world_->CreateObject("Quad");
+    o.GetTransform().SetPosition({0, 0, z});
+    o.GetTransform().SetEulerAngles({-90, 0, 0});
+    o.GetTransform().SetLocalScale(scale);
+    return o.AddComponent<MeshRenderer>(plane, std::move(material));
+  }
+
+  glm::vec4 Center() const { return gl_->Pixel(kSize / 2, kSize / 2); }
+
+  std::unique_ptr<rendertest::GlTestContext> gl_;
+  std::unique_ptr<engine::World> world_;
+  engine::Renderer* renderer_ = nullptr;
+};
+
+void ExpectColor(const glm::vec4& got, const glm::vec3& want, float tol = 0.02f) {
+  EXPECT_NEAR(got.r, want.r, tol);
+  EXPECT_NEAR(got.g, want.g, tol);
+  EXPECT_NEAR(got.b, want.b, tol);
+}
+
+TEST_F(RendererTest, GroupsDrawsByMaterialAndMesh) {
+  FrontCamera();
+  auto box = std::make_shared<engine::Mesh>(Primitives::Box(glm::vec3(0.05f)));
+  auto ball = std::make_shared<engine::Mesh>(Primitives::Sphere(0.03f, 8, 6));
+  std::shared_ptr<Material> materials[3] = {std::make_shared<Material>(glm::vec4(0.9f, 0.4f, 0.3f, 1)),
+                                            std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.4f, 1)),
+                                            std::make_shared<Material>(glm::vec4(0.3f, 0.4f, 0.9f, 1))};
+  for (int i = 0; i < 30; ++i) {
+    engine::GameObject& o = world_->CreateObject("Item");
+    o.GetTransform().SetPosition({-0.9f + 0.06f * i, 0, 0});
+    o.AddComponent<MeshRenderer>(i % 2 ? box : ball, materials[i % 3]);
+  }
+  renderer_->OnRender();
+  EXPECT_EQ(renderer_->Stats().objects, 30);
+  EXPECT_EQ(renderer_->Stats().meshDraws, 6) << "3 materials x 2 meshes";
+  EXPECT_EQ(renderer_->Stats().cameras, 1);
+}
+
+TEST_F(RendererTest, SkipsHiddenDisabledOtherLayersAndOutOfView) {
+  auto& camera = FrontCamera();
+  camera.SetCullingMask(engine::LayerMask(~(1u << 5)));
+  auto material = std::make_shared<Material>(glm::vec4(0.9f, 0.5f, 0.2f, 1), false);
+  Quad(0, material, glm::vec3(0.1f));                        // drawn
+  Quad(0, material, glm::vec3(0.1f)).visible = false;        // hidden
+  Quad(0, material, glm::vec3(0.1f)).SetEnabled(false);      // disabled
+  Quad(0, material, glm::vec3(0.1f)).Owner().SetLayer(5);    // a layer the camera leaves out
+  Quad(0, material, glm::vec3(0.1f)).Owner().SetActive(false);
+  Quad(0, material, glm::vec3(0.1f)).mesh.reset();           // nothing to draw
+  Quad(-20, material, glm::vec3(0.1f));                      // behind the camera
+  Quad(0, material, glm::vec3(0.1f)).Owner().GetTransform().SetPosition({5, 0, 0});  // off to the side
+  renderer_->OnRender();
+  EXPECT_EQ(renderer_->Stats().objects, 1);
+  EXPECT_EQ(renderer_->Stats().culled, 2);
+}
+
+TEST_F(RendererTest, OpaqueFirstThenTransparentBackToFront) {
+  const glm::vec3 background(0.8f, 0.9f, 0.95f);
+  FrontCamera(glm::vec4(background, 1));
+  auto red = std::make_shared<Material>(glm::vec4(0.9f, 0.2f, 0.2f, 0.5f), false);
+  red->transparent = true;
+  auto blue = std::make_shared<Material>(glm::vec4(0.2f, 0.3f, 0.9f, 0.5f), false);
+  blue->transparent = true;
+  auto green = std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.3f, 1), false);
+  // Submitted near-first: the renderer must still blend the far one first.
+  Quad(1, red);
+  Quad(2, blue);
+  // An opaque quad behind both, submitted last, is still drawn before them.
+  Quad(3, green, glm::vec3(0.5f));
+  renderer_->OnRender();
+  const glm::vec3 behind(0.3f, 0.8f, 0.3f);
+  const glm::vec3 withBlue = glm::mix(behind, glm::vec3(0.2f, 0.3f, 0.9f), 0.5f);
+  ExpectColor(Center(), glm::mix(withBlue, glm::vec3(0.9f, 0.2f, 0.2f), 0.5f));
+  // Outside the opaque quad the transparent pair blends over the background.
+  const glm::vec3 edgeBlue = glm::mix(background, glm::vec3(0.2f, 0.3f, 0.9f), 0.5f);
+  ExpectColor(gl_->Pixel(4, kSize / 2), glm::mix(edgeBlue, glm::vec3(0.9f, 0.2f, 0.2f), 0.5f));
+  EXPECT_EQ(renderer_->Stats().meshDraws, 3);
+}
+
+TEST_F(RendererTest, MainTextureOffsetScrollsTheTexture) {
+  FrontCamera();
+  const glm::vec4 a(0.9f, 0.3f, 0.3f, 1), b(0.3f, 0.4f, 0.9f, 1);
+  auto material = std::make_shared<Material>(glm::vec4(1), false);
+  material->texture = engine::ProceduralTextures::Checker(8, 2, a, b);  // 2x2 cells, nearest
+  Quad(0, material);
+  // Sample a quarter of the way in from the bottom-left: inside the first cell.
+  const int x = kSize / 4, y = kSize / 4;
+  renderer_->OnRender();
+  const glm::vec4 before = gl_->Pixel(x, y);
+  material->SetTextureOffset(Material::kMainTexture, {0.5f, 0});
+  renderer_->OnRender();
+  const glm::vec4 shifted = gl_->Pixel(x, y);
+  material->SetTextureOffset("_OtherTexture", {0.5f, 0.5f});  // not the main texture: no effect
+  material->SetTextureOffset(Material::kMainTexture, {1, 0});  // a whole period: back again
+  renderer_->OnRender();
+  const glm::vec4 wrapped = gl_->Pixel(x, y);
+  const bool startedOnA = glm::length(glm::vec3(before) - glm::vec3(a)) < 0.05f;
+  ExpectColor(shifted, startedOnA ? glm::vec3(b) : glm::vec3(a));
+  ExpectColor(wrapped, glm::vec3(before));
+  EXPECT_GT(glm::length(glm::vec3(before - shifted)), 0.3f);
+}
+
+TEST_F(RendererTest, LitShadingIsSoftFromTheUpperLeftAndNeverBlack) {
+  FrontCamera();
+  auto material = std::make_shared<Material>(glm::vec4(0.35f, 0.62f, 0.95f, 1), true);
+  auto sphere = std::make_shared<engine::Mesh>(Primitives::Sphere(0.8f, 32, 24));
+  world_->CreateObject("Ball").AddComponent<MeshRenderer>(sphere, material);
+  // Light travelling right, down and away from the camera: from the viewer's upper left.
+  engine::GameObject& sun = world_->CreateObject("Sun");
+  sun.GetTransform().LookAt(glm::vec3(0.5f, -0.7f, 0.5f));
+  sun.AddComponent<engine::Light>();
+  renderer_->OnRender();
+  const int c = kSize / 2, r = int(kSize / 2 * 0.8f * 0.6f);
+  const glm::vec4 upperLeft = gl_->Pixel(c - r, c + r), lowerRight = gl_->Pixel(c + r, c - r);
+  auto luminance = [](const glm::vec4& p) { return 0.3f * p.r + 0.59f * p.g + 0.11f * p.b; };
+  EXPECT_GT(luminance(upperLeft), luminance(lowerRight) + 0.15f);
+  // The shadowed side keeps its hue and some light (flat ambient, wrapped diffuse).
+  EXPECT_GT(luminance(lowerRight), 0.25f);
+  EXPECT_GT(lowerRight.b, lowerRight.r);
+  // The lit side does not burn out to white.
+  EXPECT_LT(upperLeft.r, 0.98f);
+}
+
+TEST_F(RendererTest, WorldTextDrawsFillAndOutline) {
+  const glm::vec3 background(0.8f, 0.9f, 0.95f);
+  FrontCamera(glm::vec4(background, 1));
+  engine::GameObject& o = world_->CreateObject("Label");
+  auto& text = o.AddComponent<engine::WorldText>("I", 1.6f);
+  text.color = {0.95f, 0.8f, 0.2f, 1};
+  text.outlineColor = {0.13f, 0.16f, 0.32f, 1};
+  text.outlineWidth = 0.12f;
+  renderer_->OnRender();
+  EXPECT_GT(renderer_->Stats().spriteQuads, 0);
+  // Across the middle row: background, then outline, then fill, then outline, background.
+  bool sawFill = false, sawOutline = false;
+  for (int x = 0; x < kSize; ++x) {
+    const glm::vec4 p = gl_->Pixel(x, kSize / 2 + 4);
+    if (glm::length(glm::vec3(p) - glm::vec3(text.color)) < 0.08f) sawFill = true;
+    if (glm::length(glm::vec3(p) - glm::vec3(text.outlineColor)) < 0.08f) sawOutline = true;
+  }
+  EXPECT_TRUE(sawFill);
+  EXPECT_TRUE(sawOutline);
+  ExpectColor(gl_->Pixel(2, 2), background);
+}
+
+TEST_F(RendererTest, ASceneWithoutCamerasUsesTheDefaultView) {
+  auto material = std::make_shared<Material>(glm::vec4(0.9f, 0.5f, 0.2f, 1));
+  world_->CreateObject("Box").AddComponent<MeshRenderer>(std::make_shared<engine::Mesh>(Primitives::Box()), material);
+  renderer_->OnRender();
+  EXPECT_EQ(renderer_->Stats().cameras, 1);
+  EXPECT_EQ(renderer_->Stats().objects, 1);
+  ExpectColor(gl_->Pixel(1, 1), glm::vec3(renderer_->defaultClearColor));
+}
+
+TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
+  FrontCamera();
+  auto broken = std::make_shared<engine::Mesh>(Primitives::Box());
+  broken->indices.back() = 999;
+  auto material = std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.3f, 1), false);
+  world_->CreateObject("Broken").AddComponent<MeshRenderer>(broken, std::make_shared<Material>());
+  Quad(0, material);
+  engine::LogCapture log;
+  renderer_->OnRender();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "past 24 vertices"), 1);
+  ExpectColor(Center(), glm::vec3(0.3f, 0.8f, 0.3f));
+}
+
+}  // namespace
