@@ -49,15 +49,18 @@ class AnimationClip {
 
   // Seconds of one pass: the explicit length when set, else the last key or event time.
   // Never less than kMinLength, so a pass always takes time.
-  float Length() const;
-  void SetLength(float seconds) { length_ = seconds; }
+  float Length() const { return cachedLength_; }
+  void SetLength(float seconds);
 
   static constexpr float kMinLength = 1.0f / 1000.0f;
 
  private:
   std::string name_;
   bool looping_;
+  void UpdateLength();
+
   float length_ = -1;  // < 0: from the keys and events
+  float cachedLength_ = kMinLength;
   std::vector<AnimationTrack> tracks_;
   std::vector<AnimationEvent> events_;
 };

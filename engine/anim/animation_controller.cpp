@@ -38,6 +38,20 @@ Transform* FindByPath(Transform& root, std::string_view path) {
   return at;
 }
 
+// The same rotation as EulerToQuat (Ry * Rx * Rz), multiplied out from the half angles:
+// three sincos and no quaternion products, as it runs for every rotation track every frame.
+glm::quat EulerDegreesToQuat(const glm::vec3& degrees) {
+  constexpr float kHalfRadians = 3.14159265358979f / 360.0f;
+  const float hx = degrees.x * kHalfRadians, hy = degrees.y * kHalfRadians, hz = degrees.z * kHalfRadians;
+  const float sx = std::sin(hx), cx = std::cos(hx);
+  const float sy = std::sin(hy), cy = std::cos(hy);
+  const float sz = std::sin(hz), cz = std::cos(hz);
+  return glm::quat(cy * cx * cz + sy * sx * sz,   // w
+                   cy * sx * cz + sy * cx * sz,   // x
+                   sy * cx * cz - cy * sx * sz,   // y
+                   cy * cx * sz - sy * sx * cz);  // z
+}
+
 }  // namespace
 
 AnimationController::AnimationController(std::shared_ptr<const AnimationGraph> graph) : graph_(std::move(graph)) {
@@ -548,7 +562,7 @@ void AnimationController::Contribute(const Playing& playing, float weight) {
           b.positionWeight += mw;
           break;
         case AnimatedProperty::LocalEulerAngles: {
-          glm::quat q = EulerToQuat(v);
+          glm::quat q = EulerDegreesToQuat(v);
           // Same hemisphere as the rest pose, so opposite signs of one rotation do not cancel.
           if (glm::dot(q, b.restRotation) < 0) q = -q;
           b.rotation += glm::vec4(q.x, q.y, q.z, q.w) * mw;

@@ -40,6 +40,31 @@ TEST_F(Controller, PosesTheChildFoundByPathEachFrame) {
   EXPECT_EQ(arm->GetTransform().LocalPosition(), glm::vec3(0));
 }
 
+TEST_F(Controller, RotationKeysMeanTheTransformsEulerAngles) {
+  const glm::vec3 angles(30, 50, 70);
+  auto clip = std::make_shared<engine::AnimationClip>("turn", true);
+  clip->AddTrack("Body/Arm", AnimatedProperty::LocalEulerAngles, {{0, angles}, {1, angles}});
+  auto graph = std::make_shared<AnimationGraph>();
+  graph->AddState("Turn", clip);
+  AddController(graph);
+  Step(0.1f);
+  const glm::quat expected = engine::EulerToQuat(angles);
+  EXPECT_NEAR(std::abs(glm::dot(arm->GetTransform().LocalRotation(), expected)), 1, 1e-6f);
+}
+
+TEST_F(Controller, RotationsBlendAlongTheShorterArc) {
+  auto level = std::make_shared<engine::AnimationClip>("level", true);
+  level->AddTrack("Body", AnimatedProperty::LocalEulerAngles, {{0, {0, 0, 0}}, {1, {0, 0, 0}}});
+  auto tilted = std::make_shared<engine::AnimationClip>("tilted", true);
+  tilted->AddTrack("Body", AnimatedProperty::LocalEulerAngles, {{0, {0, 0, 90}}, {1, {0, 0, 90}}});
+  auto graph = std::make_shared<AnimationGraph>();
+  graph->AddFloat("Blend", 0.5f);
+  graph->AddBlendState("Lean", "Blend", {{0, level}, {1, tilted}});
+  AddController(graph);
+  Step(0.1f);
+  EXPECT_NEAR(body->GetTransform().LocalEulerAngles().z, 45, 1e-3f);
+}
+
 TEST_F(Controller, NonLoopingClipHoldsItsLastPose) {
   auto graph = std::make_shared<AnimationGraph>();
   graph->AddState("Once", RampClip("once", 0, 4, 1, false));
