@@ -41,3 +41,12 @@ endforeach()
 #   tail-call feature (Chrome 112+, Firefox 121+, Safari 18.2+, node 20).
 add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/../compat/atomic_shared_ptr.h -mtail-call)
 add_link_options(-mtail-call)
+
+# The web configuration's own checks (web/CMakeLists.txt: wasm tests under node, browser
+# tests) register with ctest from web/, so testing is switched on at the top even when the
+# native test tree (MERGERUN_TESTS) is off.
+enable_testing()
+
+# emcc's JavaScript optimizer needs Debian's node modules (node-acorn) on NODE_PATH. The preset
+# sets it; the link rule sets it too, so `cmake --build build/web` works from any shell.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
