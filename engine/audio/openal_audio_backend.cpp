@@ -12,6 +12,11 @@
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/core/log.h"
 
+// Calling convention of ALC functions; emscripten's headers leave it undefined.
+#ifndef ALC_APIENTRY
+#define ALC_APIENTRY
+#endif
+
 namespace engine {
 namespace {
 
