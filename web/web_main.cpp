@@ -26,9 +26,9 @@ engine::WebSettingsBackend* settings = nullptr;  // owned by the settings store
 nlohmann::json SettingsJson() {
   nlohmann::json values = nlohmann::json::object();
   if (!settings) return values;
-  for (const auto& [key, value] : settings->CurrentValues()) {
-    std::visit([&](const auto& v) { values[key] = v; }, value);
-  }
+  // (clang 14 cannot capture structured bindings in a lambda)
+  for (const auto& entry : settings->CurrentValues())
+    std::visit([&](const auto& v) { values[entry.first] = v; }, entry.second);
   return values;
 }
 
