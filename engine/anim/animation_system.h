@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "engine/core/world_system.h"
@@ -28,6 +29,9 @@ class AnimationSystem : public WorldSystem {
 
   std::size_t ControllerCount() const;
   std::size_t ParticleEffectCount() const;
+  // The active and enabled particle effects, for the renderer (draw each one's Particles()).
+  // Outside OnAnimate the list holds no nulls; it changes as effects are enabled or disabled.
+  std::span<ParticleEffect* const> ParticleEffects() const { return effects_.items; }
 
  private:
   template <class T>

@@ -387,4 +387,14 @@ TEST_F(Particles, TimeScaleSlowsTheEffectUnlessItUsesRealTime) {
   EXPECT_EQ(world.GetSystem<engine::AnimationSystem>()->ParticleEffectCount(), 2u);
 }
 
+TEST_F(Particles, RendererFindsTheShownEffectsThroughTheSystem) {
+  auto& shown = Effect();
+  auto& hidden = Effect();
+  hidden.Owner().SetActive(false);
+  world.Step(0.1f);
+  const auto effects = world.GetSystem<engine::AnimationSystem>()->ParticleEffects();
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(effects[0], &shown);
+}
+
 }  // namespace
