@@ -42,36 +42,36 @@ float Synth::EnvelopeAt(const Envelope& e, float duration, float time) {
   return held(gate) * (1 - (time - gate) / release);
 }
 
-AudioClip Synth::Tone(const ToneSpec& spec, std::string name) {
-  if (spec.sampleRate <= 0) throw EngineError("tone \"" + name + "\": sample rate is not positive");
-  const double duration = std::max(0.0f, spec.duration);
-  const std::size_t count = static_cast<std::size_t>(std::llround(duration * spec.sampleRate));
+AudioClip Synth::Tone(const ToneSettings& tone, std::string name) {
+  if (tone.sampleRate <= 0) throw EngineError("tone \"" + name + "\": sample rate is not positive");
+  const double duration = std::max(0.0f, tone.duration);
+  const std::size_t count = static_cast<std::size_t>(std::llround(duration * tone.sampleRate));
   std::vector<float> samples(count);
-  const double f0 = std::max(0.0f, spec.frequency);
-  const double f1 = spec.endFrequency > 0 ? spec.endFrequency : f0;
+  const double f0 = std::max(0.0f, tone.frequency);
+  const double f1 = tone.endFrequency > 0 ? tone.endFrequency : f0;
   const bool glide = f0 > 0 && f1 != f0;
-  const double noiseShare = std::clamp(spec.noise, 0.0f, 1.0f);
-  uint32_t state = spec.seed ? spec.seed : 0x9E3779B9u;  // xorshift32 must not start at 0
+  const double noiseShare = std::clamp(tone.noise, 0.0f, 1.0f);
+  uint32_t state = tone.seed ? tone.seed : 0x9E3779B9u;  // xorshift32 must not start at 0
   double phase = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const double t = static_cast<double>(i) / spec.sampleRate;
+    const double t = static_cast<double>(i) / tone.sampleRate;
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     const double noise = static_cast<double>(state) / 2147483647.5 - 1.0;
     double value;
-    if (spec.waveform == Waveform::Noise) {
+    if (tone.waveform == Waveform::Noise) {
       value = noise;
     } else {
-      value = Wave(spec.waveform, phase) * (1 - noiseShare) + noise * noiseShare;
+      value = Wave(tone.waveform, phase) * (1 - noiseShare) + noise * noiseShare;
     }
-    samples[i] = static_cast<float>(value * spec.amplitude *
-                                    EnvelopeAt(spec.envelope, static_cast<float>(duration), static_cast<float>(t)));
+    samples[i] = static_cast<float>(value * tone.amplitude *
+                                    EnvelopeAt(tone.envelope, static_cast<float>(duration), static_cast<float>(t)));
     const double f = glide ? f0 * std::pow(f1 / f0, duration > 0 ? t / duration : 0.0) : f0;
-    phase += f / spec.sampleRate;
+    phase += f / tone.sampleRate;
     phase -= std::floor(phase);
   }
-  return AudioClip(std::move(name), spec.sampleRate, std::move(samples));
+  return AudioClip(std::move(name), tone.sampleRate, std::move(samples));
 }
 
 AudioClip Synth::Mix(std::span<const MixPart> parts, std::string name) {

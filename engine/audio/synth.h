@@ -1,7 +1,7 @@
 // Procedural sound synthesis, so content makes its short clips in code: tones of a few
 // waveforms with an ADSR envelope, an optional pitch glide and a share of noise; mixing of
 // clips with gains and start offsets; normalising; musical scale steps.
-// Everything is deterministic: the same spec (noise seed included) gives the same samples.
+// Everything is deterministic: the same settings (noise seed included) give the same samples.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct Envelope {
   float release = 0.08f;
 };
 
-struct ToneSpec {
+struct ToneSettings {
   Waveform waveform = Waveform::Sine;
   float frequency = 440;    // Hz at the start
   float endFrequency = 0;   // Hz at the end, reached along an exponential glide; 0: no glide
@@ -44,7 +44,7 @@ struct MixPart {
 
 class Synth {
  public:
-  static AudioClip Tone(const ToneSpec& spec, std::string name = "tone");
+  static AudioClip Tone(const ToneSettings& tone, std::string name = "tone");
   // Sums the parts at their offsets; the result is as long as the latest part's end. All
   // parts must share one sample rate (EngineError otherwise); null clips are skipped.
   static AudioClip Mix(std::span<const MixPart> parts, std::string name = "mix");

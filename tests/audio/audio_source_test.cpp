@@ -20,9 +20,9 @@ using engine::AudioSource;
 using engine::SilentAudioBackend;
 
 std::shared_ptr<const engine::AudioClip> Clip(const char* name, float seconds) {
-  engine::ToneSpec spec;
-  spec.duration = seconds;
-  return std::make_shared<engine::AudioClip>(engine::Synth::Tone(spec, name));
+  engine::ToneSettings tone;
+  tone.duration = seconds;
+  return std::make_shared<engine::AudioClip>(engine::Synth::Tone(tone, name));
 }
 
 class Sources : public ::testing::Test {

@@ -28,12 +28,12 @@ using engine::OpenAlAudioBackend;
 constexpr int kRate = 44100;
 
 std::shared_ptr<const engine::AudioClip> Tone(float seconds, float amplitude = 0.5f) {
-  engine::ToneSpec spec;
-  spec.frequency = 440;
-  spec.duration = seconds;
-  spec.amplitude = amplitude;
-  spec.envelope = {0.005f, 0, 1, 0.005f};
-  return std::make_shared<engine::AudioClip>(engine::Synth::Tone(spec, "tone"));
+  engine::ToneSettings tone;
+  tone.frequency = 440;
+  tone.duration = seconds;
+  tone.amplitude = amplitude;
+  tone.envelope = {0.005f, 0, 1, 0.005f};
+  return std::make_shared<engine::AudioClip>(engine::Synth::Tone(tone, "tone"));
 }
 
 float Rms(const std::vector<float>& v) {

@@ -12,7 +12,7 @@ namespace {
 using engine::AudioClip;
 using engine::Envelope;
 using engine::Synth;
-using engine::ToneSpec;
+using engine::ToneSettings;
 using engine::Waveform;
 
 // RMS of the samples in [from, to) seconds.
@@ -44,13 +44,13 @@ struct WaveCase {
 class Tones : public ::testing::TestWithParam<WaveCase> {};
 
 TEST_P(Tones, HaveTheirLengthPeakPitchAndShape) {
-  ToneSpec spec;
-  spec.waveform = GetParam().waveform;
-  spec.frequency = 441;
-  spec.duration = 0.4f;
-  spec.amplitude = 0.5f;
-  spec.envelope = {0.01f, 0.0f, 1.0f, 0.05f};
-  const AudioClip clip = Synth::Tone(spec, "t");
+  ToneSettings tone;
+  tone.waveform = GetParam().waveform;
+  tone.frequency = 441;
+  tone.duration = 0.4f;
+  tone.amplitude = 0.5f;
+  tone.envelope = {0.01f, 0.0f, 1.0f, 0.05f};
+  const AudioClip clip = Synth::Tone(tone, "t");
   EXPECT_EQ(clip.FrameCount(), 17640u);
   EXPECT_NEAR(clip.Duration(), 0.4, 1e-9);
   EXPECT_NEAR(clip.Peak(), 0.5f * GetParam().peakRatio, 0.01f);
@@ -93,23 +93,23 @@ TEST(Envelope, ShortToneReleasesFromWhereItGot) {
 }
 
 TEST(Synth, EnvelopeShapesTheRenderedTone) {
-  ToneSpec spec;
-  spec.duration = 0.5f;
-  spec.amplitude = 0.4f;
-  spec.envelope = {0.1f, 0.1f, 0.5f, 0.2f};
-  const AudioClip clip = Synth::Tone(spec);
+  ToneSettings tone;
+  tone.duration = 0.5f;
+  tone.amplitude = 0.4f;
+  tone.envelope = {0.1f, 0.1f, 0.5f, 0.2f};
+  const AudioClip clip = Synth::Tone(tone);
   EXPECT_LT(Rms(clip, 0, 0.02), Rms(clip, 0.08, 0.1)) << "attack rises";
   EXPECT_NEAR(Rms(clip, 0.2, 0.3), 0.4f * 0.5f * 0.7071f, 0.01f) << "sustain level";
   EXPECT_GT(Rms(clip, 0.3, 0.35), Rms(clip, 0.45, 0.5)) << "release falls";
 }
 
 TEST(Synth, GlideMovesThePitchFromStartToEnd) {
-  ToneSpec spec;
-  spec.frequency = 400;
-  spec.endFrequency = 1600;
-  spec.duration = 0.4f;
-  spec.envelope = {0, 0, 1, 0};
-  const AudioClip clip = Synth::Tone(spec);
+  ToneSettings tone;
+  tone.frequency = 400;
+  tone.endFrequency = 1600;
+  tone.duration = 0.4f;
+  tone.envelope = {0, 0, 1, 0};
+  const AudioClip clip = Synth::Tone(tone);
   // Exponential: 400 Hz, 800 at the middle, 1600 at the end.
   EXPECT_NEAR(RisingCrossingsPerSecond(clip, 0.0, 0.04), 400 * std::pow(4.0, 0.05), 40);
   EXPECT_NEAR(RisingCrossingsPerSecond(clip, 0.18, 0.22), 800, 40);
@@ -117,25 +117,25 @@ TEST(Synth, GlideMovesThePitchFromStartToEnd) {
 }
 
 TEST(Synth, NoiseIsSeededAndMixesIn) {
-  ToneSpec spec;
-  spec.waveform = Waveform::Noise;
-  spec.duration = 0.1f;
-  spec.envelope = {0, 0, 1, 0};
-  const AudioClip a = Synth::Tone(spec);
-  const AudioClip b = Synth::Tone(spec);
-  spec.seed = 7;
-  const AudioClip c = Synth::Tone(spec);
+  ToneSettings tone;
+  tone.waveform = Waveform::Noise;
+  tone.duration = 0.1f;
+  tone.envelope = {0, 0, 1, 0};
+  const AudioClip a = Synth::Tone(tone);
+  const AudioClip b = Synth::Tone(tone);
+  tone.seed = 7;
+  const AudioClip c = Synth::Tone(tone);
   EXPECT_TRUE(std::equal(a.Samples().begin(), a.Samples().end(), b.Samples().begin()));
   EXPECT_FALSE(std::equal(a.Samples().begin(), a.Samples().end(), c.Samples().begin()));
   EXPECT_NEAR(Rms(a, 0, 0.1), 0.25f / std::sqrt(3.0f), 0.01f) << "uniform noise at the amplitude";
   EXPECT_GT(RisingCrossingsPerSecond(a, 0, 0.1), 5000);
 
-  ToneSpec pure;
-  pure.frequency = 200;
-  pure.duration = 0.2f;
-  ToneSpec dirty = pure;
+  ToneSettings clean;
+  clean.frequency = 200;
+  clean.duration = 0.2f;
+  ToneSettings dirty = clean;
   dirty.noise = 0.2f;
-  const AudioClip p = Synth::Tone(pure);
+  const AudioClip p = Synth::Tone(clean);
   const AudioClip d = Synth::Tone(dirty);
   EXPECT_GT(RisingCrossingsPerSecond(d, 0.05, 0.15), RisingCrossingsPerSecond(p, 0.05, 0.15) * 2);
 }
@@ -177,9 +177,9 @@ TEST(Synth, MajorScaleClimbsByTonesAndSemitones) {
 
 TEST(AudioClip, RejectsANonPositiveRate) {
   EXPECT_THROW(AudioClip("x", 0, {}), engine::EngineError);
-  ToneSpec spec;
-  spec.sampleRate = -5;
-  EXPECT_THROW(Synth::Tone(spec), engine::EngineError);
+  ToneSettings tone;
+  tone.sampleRate = -5;
+  EXPECT_THROW(Synth::Tone(tone), engine::EngineError);
 }
 
 }  // namespace
