@@ -101,7 +101,7 @@ GameObject& World::CopyTree(const GameObject& original, Transform* parent, Clone
   return copy;
 }
 
-GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+GameObject& World::CopyTemplate(const GameObject& original, Transform* parent) {
   std::vector<Component*> copied;
   GameObject* root;
   {
@@ -110,26 +110,24 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     context.Remap();
   }
   for (Component* c : copied) Register(c);
-  // Activity and creation run once the whole copy exists and its handles are remapped.
-  root->HierarchyChanged();
   return *root;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  GameObject& root = CopyTemplate(original, parent);
+  // Activity and creation run once the whole copy exists and its handles are remapped.
+  root.HierarchyChanged();
+  return root;
 }
 
 GameObject& World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
-  std::vector<Component*> copied;
-  GameObject* root;
-  {
-    CloneContext context;
-    root = &CopyTree(original, parent, context, copied);
-    context.Remap();
-  }
-  for (Component* c : copied) Register(c);
+  GameObject& root = CopyTemplate(original, parent);
   // Placed before activation so creation hooks see the final pose.
-  root->transform_.SetPosition(position);
-  root->transform_.SetRotation(rotation);
-  root->HierarchyChanged();
-  return *root;
+  root.transform_.SetPosition(position);
+  root.transform_.SetRotation(rotation);
+  root.HierarchyChanged();
+  return root;
 }
 
 void World::Destroy(GameObject& object, double delay) {

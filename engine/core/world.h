@@ -135,6 +135,9 @@ class World {
 
   void InsertSystem(std::unique_ptr<WorldSystem> system);
   GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
+  // The copy of a template with its handles remapped and its components registered, not yet
+  // activated.
+  GameObject& CopyTemplate(const GameObject& original, Transform* parent);
   GameObject& CopyTree(const GameObject& original, Transform* parent, CloneContext& context,
                        std::vector<Component*>& copied);
 
