@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <glm/common.hpp>
@@ -41,22 +42,22 @@ struct Aabb {
     const glm::vec3 d = max - min;
     return d.x * d.y + d.y * d.z + d.z * d.x;
   }
+  // 1 / dir per axis with zero components replaced by a huge finite value, so that the slab
+  // test below never computes 0 * infinity.
+  static glm::vec3 SafeInverse(const glm::vec3& dir) {
+    glm::vec3 inv;
+    for (int i = 0; i < 3; ++i) inv[i] = dir[i] != 0 ? 1 / dir[i] : (std::signbit(dir[i]) ? -1e30f : 1e30f);
+    return inv;
+  }
   // Entry distance of the ray origin + t * dir over [0, tMax], or a negative value when the
-  // ray misses. `invDir` is 1 / dir per axis (infinite for a zero component).
+  // ray misses. `invDir` comes from SafeInverse(dir).
   float RayEntry(const glm::vec3& origin, const glm::vec3& invDir, float tMax) const {
-    float t0 = 0, t1 = tMax;
-    for (int i = 0; i < 3; ++i) {
-      float a = (min[i] - origin[i]) * invDir[i];
-      float b = (max[i] - origin[i]) * invDir[i];
-      // 0 * inf gives NaN when the origin lies on a slab face of a parallel ray: treat as inside.
-      if (a != a) a = -std::numeric_limits<float>::infinity();
-      if (b != b) b = std::numeric_limits<float>::infinity();
-      if (a > b) std::swap(a, b);
-      t0 = a > t0 ? a : t0;
-      t1 = b < t1 ? b : t1;
-      if (t0 > t1) return -1;
-    }
-    return t0;
+    const glm::vec3 a = (min - origin) * invDir;
+    const glm::vec3 b = (max - origin) * invDir;
+    const glm::vec3 lo = glm::min(a, b), hi = glm::max(a, b);
+    const float t0 = std::max(std::max(lo.x, lo.y), std::max(lo.z, 0.0f));
+    const float t1 = std::min(std::min(hi.x, hi.y), std::min(hi.z, tMax));
+    return t0 <= t1 ? t0 : -1.0f;
   }
 };
 

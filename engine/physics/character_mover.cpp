@@ -47,7 +47,7 @@ bool CharacterMover::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir,
 
 uint32_t CharacterMover::Move(const glm::vec3& motion) {
   PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
-  physics.SyncTransforms();
+  physics.SyncForQuery();
   Transform& transform = GetTransform();
   const glm::vec3 start = transform.Position();
   const ConvexShape base = CapsuleCollider::WorldCapsule(transform.LocalToWorld(), center_, radius_, height_, 1);

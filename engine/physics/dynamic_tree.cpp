@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace engine {
 
@@ -66,6 +67,7 @@ void DynamicTree::Refit(int index) {
 }
 
 void DynamicTree::InsertLeaf(int leaf) {
+  ++insertsSinceRebuild_;
   if (root_ == kNull) {
     root_ = leaf;
     nodes_[leaf].parent = kNull;
@@ -177,6 +179,90 @@ int DynamicTree::Balance(int iA) {
   if (balance > 1) return rotate(iC, iB, true);    // C up; A keeps B
   if (balance < -1) return rotate(iB, iC, false);  // B up; A keeps C
   return iA;
+}
+
+void DynamicTree::Rebuild() {
+  insertsSinceRebuild_ = 0;
+  if (leafCount_ < 3) return;
+  std::vector<int> leaves;
+  leaves.reserve(leafCount_);
+  for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
+    if (nodes_[i].height < 0) continue;  // free
+    if (nodes_[i].IsLeaf()) leaves.push_back(i);
+    else Free(i);
+  }
+  root_ = BuildRange(leaves.data(), static_cast<int>(leaves.size()), kNull);
+}
+
+// Builds a subtree over `leaves[0..count)` and returns its root.
+int DynamicTree::BuildRange(int* leaves, int count, int parent) {
+  if (count == 1) {
+    nodes_[leaves[0]].parent = parent;
+    return leaves[0];
+  }
+  Aabb centers;
+  for (int i = 0; i < count; ++i) centers.Grow(nodes_[leaves[i]].box.Center());
+  const glm::vec3 extent = centers.max - centers.min;
+  const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+  int split = count / 2;
+  if (extent[axis] > 0) {
+    // Binned surface-area heuristic along the widest axis of the centres.
+    constexpr int kBins = 12;
+    Aabb bins[kBins];
+    int binCount[kBins] = {};
+    const float scale = kBins / extent[axis];
+    auto binOf = [&](int leaf) {
+      const int b = static_cast<int>((nodes_[leaf].box.Center()[axis] - centers.min[axis]) * scale);
+      return b < 0 ? 0 : (b >= kBins ? kBins - 1 : b);
+    };
+    for (int i = 0; i < count; ++i) {
+      const int b = binOf(leaves[i]);
+      bins[b].Grow(nodes_[leaves[i]].box);
+      ++binCount[b];
+    }
+    float rightArea[kBins];
+    int rightCount[kBins];
+    Aabb acc;
+    int n = 0;
+    for (int b = kBins - 1; b > 0; --b) {
+      acc.Grow(bins[b]);
+      n += binCount[b];
+      rightArea[b] = acc.IsEmpty() ? 0 : acc.HalfArea();
+      rightCount[b] = n;
+    }
+    float bestCost = std::numeric_limits<float>::max();
+    int bestBin = -1;
+    acc = Aabb();
+    n = 0;
+    for (int b = 0; b < kBins - 1; ++b) {
+      acc.Grow(bins[b]);
+      n += binCount[b];
+      if (n == 0 || rightCount[b + 1] == 0) continue;
+      const float cost = acc.HalfArea() * n + rightArea[b + 1] * rightCount[b + 1];
+      if (cost < bestCost) bestCost = cost, bestBin = b;
+    }
+    if (bestBin >= 0) {
+      int* mid = std::partition(leaves, leaves + count, [&](int leaf) { return binOf(leaf) <= bestBin; });
+      split = static_cast<int>(mid - leaves);
+    }
+  }
+  if (split <= 0 || split >= count) {
+    split = count / 2;
+    std::nth_element(leaves, leaves + split, leaves + count, [&](int a, int b) {
+      return nodes_[a].box.Center()[axis] < nodes_[b].box.Center()[axis];
+    });
+  }
+  const int id = Allocate();
+  nodes_[id].parent = parent;
+  const int c1 = BuildRange(leaves, split, id);
+  const int c2 = BuildRange(leaves + split, count - split, id);
+  Node& n = nodes_[id];
+  n.child1 = c1;
+  n.child2 = c2;
+  n.box = Union(nodes_[c1].box, nodes_[c2].box);
+  n.layerBits = nodes_[c1].layerBits | nodes_[c2].layerBits;
+  n.height = 1 + std::max(nodes_[c1].height, nodes_[c2].height);
+  return id;
 }
 
 bool DynamicTree::ValidateNode(int id, int parent, int& leaves) const {

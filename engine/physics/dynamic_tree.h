@@ -58,7 +58,7 @@ class DynamicTree {
   template <class Visit>
   void Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxT, uint32_t mask, Visit&& visit) const {
     if (root_ == kNull) return;
-    const glm::vec3 inv(1 / dir.x, 1 / dir.y, 1 / dir.z);
+    const glm::vec3 inv = Aabb::SafeInverse(dir);
     struct Entry {
       int node;
       float t;
@@ -90,28 +90,31 @@ class DynamicTree {
         if (t2 >= 0) RaycastDeep(n.child2, origin, inv, maxT, mask, visit);
         continue;
       }
-      // Push the farther child first so the nearer one is visited first.
-      if (t1 >= 0 && t2 >= 0) {
-        if (t1 <= t2) {
-          stack[top++] = {n.child2, t2};
-          stack[top++] = {n.child1, t1};
-        } else {
-          stack[top++] = {n.child1, t1};
-          stack[top++] = {n.child2, t2};
-        }
-      } else if (t1 >= 0) {
-        stack[top++] = {n.child1, t1};
-      } else if (t2 >= 0) {
-        stack[top++] = {n.child2, t2};
+      // Push the farther child first so the nearer one is visited first (selects rather
+      // than branches: the comparison is unpredictable).
+      const bool hit1 = t1 >= 0, hit2 = t2 >= 0;
+      if (hit1 && hit2) {
+        const bool swap = t2 < t1;
+        stack[top++] = {swap ? n.child1 : n.child2, swap ? t1 : t2};
+        stack[top++] = {swap ? n.child2 : n.child1, swap ? t2 : t1};
+      } else if (hit1 || hit2) {
+        stack[top++] = {hit1 ? n.child1 : n.child2, hit1 ? t1 : t2};
       }
     }
   }
+
+  // Rebuilds the whole tree top-down by the surface-area heuristic (same leaf ids). Insertion
+  // one by one gives a valid but looser tree; a rebuild after many insertions makes queries
+  // visit fewer nodes.
+  void Rebuild();
+  // Insertions (and moves) since the last rebuild.
+  int InsertsSinceRebuild() const { return insertsSinceRebuild_; }
 
   // Checks parent links, heights, enclosing boxes and layer unions (tests).
   bool Validate() const;
 
  private:
-  struct Node {
+  struct alignas(64) Node {
     Aabb box;
     int parent = kNull;  // next free node while free
     int child1 = kNull;
@@ -146,11 +149,13 @@ class DynamicTree {
   int Balance(int a);
   void Refit(int from);
   bool ValidateNode(int id, int parent, int& leaves) const;
+  int BuildRange(int* leaves, int count, int parent);
 
   std::vector<Node> nodes_;
   int root_ = kNull;
   int freeList_ = kNull;
   int leafCount_ = 0;
+  int insertsSinceRebuild_ = 0;
 };
 
 }  // namespace engine

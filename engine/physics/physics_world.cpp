@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstring>
 
 #include <glm/geometric.hpp>
@@ -13,6 +14,21 @@
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
+namespace {
+// A process-wide change stamp of transforms, when the core offers one. Without it every
+// query re-reads every pose.
+template <class T>
+concept HasChangeStamp = requires {
+  { T::ChangeStamp() } -> std::convertible_to<uint64_t>;
+};
+template <class T>
+uint64_t ChangeStampOf() {
+  if constexpr (HasChangeStamp<T>) return static_cast<uint64_t>(T::ChangeStamp());
+  else return 0;
+}
+}  // namespace
+
+bool PhysicsWorld::SkipsUnchangedPoses() { return HasChangeStamp<Transform>; }
 
 PhysicsWorld::PhysicsWorld() {
   for (uint32_t& m : collisionMasks_) m = 0xffffffffu;
@@ -52,20 +68,26 @@ void PhysicsWorld::Register(Collider& c) {
   } else {
     slot = static_cast<int>(proxies_.size());
     proxies_.emplace_back();
+    poses_.emplace_back(0);
   }
   Proxy& p = proxies_[slot];
   p.collider = &c;
   p.transform = &c.GetTransform();
+  p.owner = &c.Owner();
+  p.trigger = c.IsTrigger();
   p.body = c.AttachedBody();
   p.serial = nextSerial_++;
   p.layer = c.Owner().Layer();
-  p.pose = p.transform->LocalToWorld();
-  p.bounds = c.UpdateWorldShape(p.pose);
+  poses_[slot] = p.transform->LocalToWorld();
+  p.bounds = c.UpdateWorldShape(poses_[slot]);
+  p.movedStep = stepCount_ + 1;
   c.bounds_ = p.bounds;
   p.shapeDirty = false;
-  p.leaf = tree_.Insert(p.bounds.Expanded(kFatMargin), slot, 1u << p.layer);
+  p.fat = p.bounds.Expanded(kFatMargin);
+  p.leaf = tree_.Insert(p.fat, slot, 1u << p.layer);
   c.proxyId_ = slot;
   ++colliderCount_;
+  changedSinceSync_ = true;
   QueueSearch(slot);
 }
 
@@ -88,11 +110,13 @@ void PhysicsWorld::Unregister(Collider& c) {
 void PhysicsWorld::ShapeChanged(Collider& c) {
   if (c.proxyId_ < 0) return;
   proxies_[c.proxyId_].shapeDirty = true;
+  changedSinceSync_ = true;
 }
 
 void PhysicsWorld::FlagsChanged(Collider& c) {
   if (c.proxyId_ < 0) return;
-  proxies_[c.proxyId_].moved = true;
+  proxies_[c.proxyId_].movedStep = stepCount_ + 1;
+  proxies_[c.proxyId_].trigger = c.IsTrigger();
   QueueSearch(c.proxyId_);
 }
 
@@ -119,6 +143,7 @@ void PhysicsWorld::RefreshBodies() {
       RigidBody* b = p.collider->AttachedBody();
       p.body = (b && b->IsActiveAndEnabled()) ? b : nullptr;
     }
+  changedSinceSync_ = true;
 }
 
 RigidBody* PhysicsWorld::BodyOf(const Collider& c) const {
@@ -129,29 +154,42 @@ RigidBody* PhysicsWorld::BodyOf(const Collider& c) const {
 // --- poses ---
 
 void PhysicsWorld::SyncProxy(Proxy& p) {
+  const int slot = static_cast<int>(&p - proxies_.data());
   const glm::mat4& m = p.transform->LocalToWorld();
-  const int layer = p.collider->Owner().Layer();
-  if (!p.shapeDirty && layer == p.layer && std::memcmp(&m, &p.pose, sizeof(glm::mat4)) == 0) return;
-  p.pose = m;
+  const int layer = p.owner->Layer();
+  glm::mat4& pose = poses_[slot];
+  if (!p.shapeDirty && layer == p.layer && std::memcmp(&m, &pose, sizeof(glm::mat4)) == 0) return;
+  pose = m;
   p.shapeDirty = false;
-  p.moved = true;
+  p.movedStep = stepCount_ + 1;  // seen by the next trigger pass
   p.bounds = p.collider->UpdateWorldShape(m);
   p.collider->bounds_ = p.bounds;
-  const int slot = static_cast<int>(&p - proxies_.data());
   if (layer != p.layer) {
     p.layer = layer;
     tree_.SetLayerBits(p.leaf, 1u << layer);
     QueueSearch(slot);
   }
-  if (!tree_.FatBounds(p.leaf).Contains(p.bounds)) {
-    tree_.Move(p.leaf, p.bounds.Expanded(kFatMargin));
+  if (!p.fat.Contains(p.bounds)) {
+    p.fat = p.bounds.Expanded(kFatMargin);
+    tree_.Move(p.leaf, p.fat);
     QueueSearch(slot);
   }
 }
 
 void PhysicsWorld::SyncTransforms() {
-  for (Proxy& p : proxies_)
-    if (p.collider) SyncProxy(p);
+  const uint64_t stamp = ChangeStampOf<Transform>();
+  for (std::size_t i = 0, n = proxies_.size(); i < n; ++i)
+    if (proxies_[i].collider) SyncProxy(proxies_[i]);
+  syncedStamp_ = stamp;
+  changedSinceSync_ = false;
+}
+
+void PhysicsWorld::SyncForQuery() {
+  if (!autoSync_) return;
+  if constexpr (HasChangeStamp<Transform>) {
+    if (!changedSinceSync_ && ChangeStampOf<Transform>() == syncedStamp_) return;
+  }
+  SyncTransforms();
 }
 
 // --- queries ---
@@ -160,7 +198,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
                            QueryTriggers triggers) {
   const float len = glm::length(ray.direction);
   if (!(len > 0) || !(maxDistance >= 0)) return false;
-  SyncTransforms();
+  SyncForQuery();
   const glm::vec3 dir = ray.direction / len;
   bool found = false;
   uint32_t bestSerial = 0;
@@ -187,7 +225,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   std::vector<std::pair<uint32_t, RaycastHit>> hits;
   const float len = glm::length(ray.direction);
   if (!(len > 0) || !(maxDistance >= 0)) return {};
-  SyncTransforms();
+  SyncForQuery();
   const glm::vec3 dir = ray.direction / len;
   tree_.Raycast(ray.origin, dir, maxDistance, mask.bits, [&](int slot, float& maxT) {
     const Proxy& p = proxies_[slot];
@@ -210,7 +248,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 }
 
 std::vector<Collider*> PhysicsWorld::Overlap(const ConvexShape& shape, LayerMask mask, QueryTriggers triggers) {
-  SyncTransforms();
+  SyncForQuery();
   std::vector<std::pair<uint32_t, Collider*>> found;
   const Aabb region = shape.Bounds();
   tree_.Query(region, mask.bits, [&](int slot) {
@@ -272,10 +310,22 @@ void PhysicsWorld::SolidContacts(const ConvexShape& shape, LayerMask mask, float
 
 // --- the physics step ---
 
+void PhysicsWorld::MaintainTree() {
+  if (tree_.LeafCount() >= 32 && tree_.InsertsSinceRebuild() >= tree_.LeafCount()) tree_.Rebuild();
+}
+
+void PhysicsWorld::OnInput() {
+  SyncTransforms();
+  MaintainTree();
+}
+
 void PhysicsWorld::OnPhysicsStep() {
   SyncTransforms();
-  StepBodies();
-  SyncTransforms();
+  MaintainTree();
+  if (!bodies_.empty()) {
+    StepBodies();
+    SyncTransforms();
+  }
   StepTriggers();
 }
 
@@ -291,13 +341,11 @@ void PhysicsWorld::StepBodies() {
 void PhysicsWorld::FindPairs(int slot) {
   Proxy& p = proxies_[slot];
   p.searchPairs = false;
-  const bool pTrigger = p.collider->IsTrigger();
-  const GameObject* owner = &p.collider->Owner();
-  tree_.Query(tree_.FatBounds(p.leaf), collisionMasks_[p.layer], [&](int other) {
+  tree_.Query(p.fat, collisionMasks_[p.layer], [&](int other) {
     if (other == slot) return true;
     const Proxy& o = proxies_[other];
-    if (!pTrigger && !o.collider->IsTrigger()) return true;
-    if (&o.collider->Owner() == owner) return true;
+    if (!p.trigger && !o.trigger) return true;
+    if (o.owner == p.owner) return true;
     const bool pFirst = p.serial < o.serial;
     const uint64_t key = pFirst ? Key(p.serial, o.serial) : Key(o.serial, p.serial);
     if (pairIndex_.count(key)) return true;
@@ -362,14 +410,13 @@ void PhysicsWorld::StepTriggers() {
     const Proxy& A = proxies_[q.slotA];
     const Proxy& B = proxies_[q.slotB];
     const bool alive = A.serial == q.serialA && B.serial == q.serialB;
-    const bool keep = alive && (A.collider->IsTrigger() || B.collider->IsTrigger()) &&
-                      LayersCollide(A.layer, B.layer) && tree_.FatBounds(A.leaf).Overlaps(tree_.FatBounds(B.leaf));
+    const bool keep = alive && (A.trigger || B.trigger) && LayersCollide(A.layer, B.layer) && A.fat.Overlaps(B.fat);
     if (!keep) {
       if (q.touching) exits_.push_back({Key(q.serialA, q.serialB), q.a, q.b});
       RemovePair(i);
       continue;
     }
-    if (q.fresh || A.moved || B.moved) {
+    if (q.fresh || A.movedStep > stepCount_ || B.movedStep > stepCount_) {
       q.fresh = false;
       const bool touching = A.bounds.Overlaps(B.bounds) && ShapesOverlap(*A.collider, *B.collider);
       if (touching != q.touching) {
@@ -379,7 +426,7 @@ void PhysicsWorld::StepTriggers() {
     }
     ++i;
   }
-  for (Proxy& p : proxies_) p.moved = false;
+  ++stepCount_;  // every proxy's movedStep is now <= stepCount_: nothing counts as moved
 
   if (exits_.empty() && enters_.empty()) return;
   auto byKey = [](const Report& x, const Report& y) { return x.key < y.key; };

@@ -4,8 +4,13 @@
 // re-reads moved transforms, moves dynamic bodies, and then reports trigger entries and
 // exits. Game code normally reaches it through the Physics facade.
 //
-// Poses: before every query, character move and physics step the world re-reads the
-// transforms of its colliders, so a collider is always found where its transform is now.
+// Poses: before every query and character move the world re-reads the transforms of its
+// colliders, so a collider is always found where its transform is now (each physics step and
+// each frame's input step re-read them too). Re-reading costs a few nanoseconds per collider;
+// when the core's Transform offers a process-wide ChangeStamp() (bumped by every transform
+// or layer change) a query skips it while nothing has changed. A game that moves colliders
+// only at known times may switch the per-query re-read off (SetAutoSyncTransforms(false))
+// and call SyncTransforms() itself; physics steps and input steps still re-read.
 //
 // Trigger pairs: a pair is any two colliders on different objects, at least one a trigger,
 // whose layers collide (see IgnoreLayerCollision). Entry is reported once when the shapes
@@ -35,6 +40,7 @@
 
 namespace engine {
 
+class GameObject;
 class RigidBody;
 class Transform;
 class World;
@@ -47,6 +53,7 @@ class PhysicsWorld : public WorldSystem {
   static PhysicsWorld& Of(World& world);
 
   int Order() const override { return -100; }
+  void OnInput() override;
   void OnPhysicsStep() override;
 
   // --- settings ---
@@ -77,8 +84,14 @@ class PhysicsWorld : public WorldSystem {
                                     LayerMask mask = LayerMask::Everything(),
                                     QueryTriggers triggers = QueryTriggers::Hit);
   std::vector<Collider*> Overlap(const ConvexShape& shape, LayerMask mask, QueryTriggers triggers);
-  // Re-reads the transforms of all colliders (every query does this first).
+  // Re-reads the transforms of all colliders now.
   void SyncTransforms();
+  bool AutoSyncTransforms() const { return autoSync_; }
+  void SetAutoSyncTransforms(bool autoSync) { autoSync_ = autoSync; }
+  // True when this build can skip unchanged poses (see the header comment).
+  static bool SkipsUnchangedPoses();
+  // What every query does first: re-read poses unless switched off or nothing changed.
+  void SyncForQuery();
 
   // Solid (non-trigger) colliders on `mask` layers touching `shape` or at most `maxGap` from
   // it, with the contact that pushes `shape` out; `skip` leaves colliders out. Used by the
@@ -114,15 +127,18 @@ class PhysicsWorld : public WorldSystem {
   struct Proxy {
     Collider* collider = nullptr;  // null: free slot
     Transform* transform = nullptr;
+    const GameObject* owner = nullptr;
     RigidBody* body = nullptr;
-    glm::mat4 pose{0};
     Aabb bounds;
+    Aabb fat;  // the tree leaf's box
     uint32_t serial = 0;  // unique per registration; 0 when free
     int leaf = -1;
     int layer = 0;
     int nextFree = -1;
     bool shapeDirty = true;
-    bool moved = true;       // pose or shape changed since the last trigger pass
+    bool trigger = false;  // the collider's flag, kept up to date by FlagsChanged
+    // Pose or shape changed since the last trigger pass when > stepCount_.
+    uint64_t movedStep = 0;
     bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
   };
   struct Pair {
@@ -139,6 +155,9 @@ class PhysicsWorld : public WorldSystem {
 
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
   void SyncProxy(Proxy& p);
+  // Rebuilds the broad phase once insertions since the last rebuild outnumber its leaves
+  // (amortised O(log n) per insertion); at frame and step boundaries, never inside a query.
+  void MaintainTree();
   void QueueSearch(int slot);
   void FindPairs(int slot);
   void RemovePair(std::size_t index);
@@ -152,10 +171,16 @@ class PhysicsWorld : public WorldSystem {
   }
 
   glm::vec3 gravity_{0, -9.81f, 0};
+  bool autoSync_ = true;
+  // Change stamp of the last full re-read, and whether something of ours changed since.
+  uint64_t syncedStamp_ = 0;
+  bool changedSinceSync_ = true;
   uint32_t collisionMasks_[32];
 
   DynamicTree tree_;
   std::vector<Proxy> proxies_;
+  std::vector<glm::mat4> poses_;  // per slot: the pose last read
+  uint64_t stepCount_ = 0;        // trigger passes so far
   int freeSlot_ = -1;
   std::size_t colliderCount_ = 0;
   uint32_t nextSerial_ = 1;

@@ -20,10 +20,15 @@ void SphereCollider::SetRadius(float radius) {
 }
 
 Aabb SphereCollider::UpdateWorldShape(const glm::mat4& m) {
-  const float scale =
-      std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-  world_ = ConvexShape::Sphere(glm::vec3(m * glm::vec4(center_, 1)), radius_ * scale);
-  return world_.Bounds();
+  const float scale = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                                          glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                          glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+  // Written in place: this runs for every moved sphere in every physics step.
+  world_.kind = ConvexShape::Kind::Point;
+  world_.p[0] = glm::vec3(m[0]) * center_.x + glm::vec3(m[1]) * center_.y + glm::vec3(m[2]) * center_.z +
+                glm::vec3(m[3]);
+  world_.radius = radius_ * scale;
+  return Aabb::FromCenterExtents(world_.p[0], glm::vec3(world_.radius));
 }
 
 bool SphereCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,

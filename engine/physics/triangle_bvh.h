@@ -43,7 +43,7 @@ class TriangleBvh {
   template <class Visit>
   void Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxT, Visit&& visit) const {
     if (nodes_.empty()) return;
-    const glm::vec3 inv(1 / dir.x, 1 / dir.y, 1 / dir.z);
+    const glm::vec3 inv = Aabb::SafeInverse(dir);
     int stack[64];
     int top = 0;
     stack[top++] = 0;

@@ -41,6 +41,7 @@ TEST(DynamicTreeTest, QueriesMatchBruteForceThroughChurn) {
         tree.Move(leaves[i], boxes[i]);
       }
     }
+    if (round == 3) tree.Rebuild();  // queries must agree before and after a rebuild
     ASSERT_TRUE(tree.Validate());
     for (int q = 0; q < 20; ++q) {
       const Aabb query = RandomBox(rng).Expanded(5);
@@ -60,7 +61,7 @@ TEST(DynamicTreeTest, QueriesMatchBruteForceThroughChurn) {
       glm::vec3 d = RandomBox(rng).Center() - o;
       d = glm::normalize(d);
       std::set<int> expected, got;
-      const glm::vec3 inv(1 / d.x, 1 / d.y, 1 / d.z);
+      const glm::vec3 inv = Aabb::SafeInverse(d);
       for (int i = 0; i < 400; ++i)
         if (leaves[i] >= 0 && boxes[i].RayEntry(o, inv, 60) >= 0) expected.insert(i);
       tree.Raycast(o, d, 60, 0xffffffffu, [&](int id, float&) {

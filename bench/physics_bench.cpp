@@ -1,0 +1,125 @@
+// Physics costs: a ray pick among 1,000 colliders (target <= 2 us) and one physics step
+// that checks 10,000 trigger pairs (target <= 1 ms).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
+
+using namespace engine;
+
+namespace {
+
+// 1,000 unit boxes scattered through a 60 x 60 x 60 volume, half of them turned, on four
+// layers; rays from random points outside towards random points inside.
+struct PickScene {
+  World world;
+  std::vector<Ray> rays;
+  explicit PickScene(bool parented) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-30, 30), angle(0, 360);
+    Transform* holder = parented ? &world.CreateObject("holder").GetTransform() : nullptr;
+    for (int i = 0; i < 1000; ++i) {
+      GameObject& o = world.CreateObject("box", holder);
+      o.SetLayer(8 + i % 4);
+      o.GetTransform().SetPosition({pos(rng), pos(rng), pos(rng)});
+      if (i % 2) o.GetTransform().SetEulerAngles({angle(rng), angle(rng), 0});
+      o.AddComponent<BoxCollider>();
+    }
+    for (int i = 0; i < 1024; ++i) {
+      const glm::vec3 from(pos(rng) * 3, 100, pos(rng) * 3);
+      const glm::vec3 to(pos(rng), pos(rng), pos(rng));
+      rays.push_back(Ray{from, to - from});
+    }
+    world.Step(0.016f);  // a frame start re-reads poses and tidies the broad phase
+  }
+};
+
+void BM_RayPick1000Colliders(benchmark::State& state) {
+  PickScene scene(state.range(0) != 0);
+  RaycastHit hit;
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    hits += Physics::Raycast(scene.rays[i++ & 1023], hit, 1000, LayerMask::Everything());
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit_rate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_RayPick1000Colliders)->Arg(0)->Arg(1)->ArgName("parented");
+
+void BM_RayPick1000CollidersOneLayer(benchmark::State& state) {
+  PickScene scene(false);
+  RaycastHit hit;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Physics::Raycast(scene.rays[i++ & 1023], hit, 1000, LayerMask::Of(9)));
+  }
+}
+BENCHMARK(BM_RayPick1000CollidersOneLayer);
+
+// The same picks with the per-query pose re-read switched off (poses synced once): the
+// cost of the pick itself, which is what every query costs when the core can tell that no
+// transform changed.
+void BM_RayPick1000CollidersPosesSynced(benchmark::State& state) {
+  PickScene scene(false);
+  PhysicsWorld::Get().SetAutoSyncTransforms(false);
+  RaycastHit hit;
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    hits += Physics::Raycast(scene.rays[i++ & 1023], hit, 1000, LayerMask::Everything());
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit_rate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_RayPick1000CollidersPosesSynced);
+
+// 10,000 trigger spheres, each overlapping its own static box: 10,000 candidate pairs.
+// mode 0: all still (each pair is reconsidered, its shapes not retested);
+// mode 1: every sphere moves before each step and stays touching (every pair's shapes are
+//         tested again; no reactions);
+// mode 2: every sphere crosses its box's face each step, so every pair flips between entry
+//         and exit: 20,000 reactions delivered per step (the cost of delivery, for scale).
+void BM_PhysicsStep10000TriggerPairs(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  World world;
+  std::vector<Transform*> spheres;
+  for (int i = 0; i < 10000; ++i) {
+    const glm::vec3 at(float(i % 100) * 3, 0, float(i / 100) * 3);
+    GameObject& box = world.CreateObject("cell");
+    box.GetTransform().SetPosition(at);
+    box.AddComponent<BoxCollider>();
+    GameObject& s = world.CreateObject("probe");
+    s.GetTransform().SetPosition(at + glm::vec3(0.8f, 0, 0));
+    auto& c = s.AddComponent<SphereCollider>();
+    c.SetTrigger(true);
+    spheres.push_back(&s.GetTransform());
+  }
+  PhysicsWorld& physics = PhysicsWorld::Get();
+  physics.OnPhysicsStep();
+  int tick = 0;
+  for (auto _ : state) {
+    if (mode != 0) {
+      state.PauseTiming();
+      // Sphere radius 0.5 against the box face at x + 0.5: touching while dx <= 1. Both
+      // offsets stay within the broad phase's margin, so no leaf is re-inserted.
+      const bool odd = (++tick & 1) != 0;
+      const float dx = mode == 1 ? (odd ? 0.80f : 0.86f) : (odd ? 0.95f : 1.03f);
+      for (std::size_t i = 0; i < spheres.size(); ++i)
+        spheres[i]->SetPosition({float(i % 100) * 3 + dx, 0, float(i / 100) * 3});
+      state.ResumeTiming();
+    }
+    physics.OnPhysicsStep();
+  }
+  state.counters["pairs"] = double(physics.CandidatePairCount());
+  state.counters["touching"] = double(physics.TouchingPairCount());
+}
+BENCHMARK(BM_PhysicsStep10000TriggerPairs)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
