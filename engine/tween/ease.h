@@ -58,9 +58,9 @@ inline float OutBounce(float t) {
 
 }  // namespace ease_detail
 
-// Eased fraction for progress t (clamped to [0, 1]). Inline: the tween engine calls it once per running
-// tween per frame.
-inline float EaseValue(Ease ease, float t) {
+// Eased fraction for progress t (clamped to [0, 1]). Always inlined: the tween engine calls it
+// once per running tween per frame, and a call costs more than most curves.
+[[gnu::always_inline]] inline float EaseValue(Ease ease, float t) {
   using namespace ease_detail;
   // Pinned ends: several closed forms miss 0 or 1 by a rounding step in floats.
   if (t <= 0.0f) return 0.0f;

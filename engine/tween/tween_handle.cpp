@@ -21,7 +21,7 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
   if (Tweens* s = Tweens::FromSerial(system_)) {
     const uint32_t i = s->Locate(id_, generation_);
     if (i != Tweens::kNoIndex && !(s->hot_[i].flags & Tweens::kPlaying))
-      s->hot_[i].time = seconds > 0 ? -seconds : 0.0f;  // NaN counts as 0 too
+      s->times_[i] = seconds > 0 ? -seconds : 0.0f;  // NaN counts as 0 too
   }
   return *this;
 }
@@ -31,7 +31,7 @@ TweenHandle& TweenHandle::SetLoops(int count, LoopType type) {
     const uint32_t i = s->Locate(id_, generation_);
     if (i != Tweens::kNoIndex) {
       auto& h = s->hot_[i];
-      h.loops = count < 0 ? -1 : (count == 0 ? 1 : count);
+      s->ColdOf(id_).loops = count < 0 ? -1 : (count == 0 ? 1 : count);
       if (type == LoopType::Yoyo) h.flags |= Tweens::kYoyo;
       else h.flags &= static_cast<uint8_t>(~Tweens::kYoyo);
     }

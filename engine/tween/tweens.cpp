@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -19,6 +20,12 @@ namespace {
 
 glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
+glm::vec3 Vec3(const float* a) { return {a[0], a[1], a[2]}; }
+glm::vec4 Vec4(const float* a) { return {a[0], a[1], a[2], a[3]}; }
+void Store(float* to, const glm::vec4& v) { to[0] = v.x, to[1] = v.y, to[2] = v.z, to[3] = v.w; }
+
+// Kinds whose target is a Transform (every kind up to ShakePosition).
+bool IsTransformKind(TweenKind kind) { return kind <= TweenKind::ShakePosition; }
 
 bool IsRotationQuat(TweenKind kind) { return kind == TweenKind::RotateQuat || kind == TweenKind::LocalRotateQuat; }
 
@@ -34,9 +41,14 @@ glm::vec3 Deviate(const glm::vec3& direction, float degrees) {
   if (degrees <= 0) return opposite;
   const float angle = glm::radians(Random::Range(-degrees, degrees));
   glm::vec3 axis = glm::cross(opposite, Random::OnUnitSphere());
-  if (glm::dot(axis, axis) < 1e-8f) axis = glm::cross(opposite, std::abs(opposite.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+  if (glm::dot(axis, axis) < 1e-8f)
+    axis = glm::cross(opposite, std::abs(opposite.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
   return glm::angleAxis(angle, glm::normalize(axis)) * opposite;
 }
+
+// How many entries ahead the advance asks for its targets' memory: a frame of many scene
+// objects is bound by fetching their transforms, not by the arithmetic.
+constexpr uint32_t kPrefetchAhead = 8;
 
 }  // namespace
 
@@ -64,6 +76,7 @@ Tweens* Tweens::FromSerial(uint32_t serial) {
 
 void Tweens::Reserve(std::size_t count) {
   hot_.reserve(count);
+  times_.reserve(count);
   slots_.reserve(count);
   freeIds_.reserve(count);
   const std::size_t chunks = (count + kChunkSize - 1) / kChunkSize;
@@ -76,6 +89,17 @@ uint32_t Tweens::Locate(uint32_t id, uint32_t generation) const {
   const Slot& slot = slots_[id];
   if (slot.generation != generation || slot.dense == kNoIndex) return kNoIndex;
   return hot_[slot.dense].state == State::Running ? slot.dense : kNoIndex;
+}
+
+float* Tweens::FieldOf(const Hot& hot) {
+  float* field;
+  std::memcpy(&field, &hot.from[2], sizeof field);
+  return field;
+}
+
+void Tweens::SetField(Hot& hot, float* field) {
+  static_assert(sizeof(float*) <= 2 * sizeof(float), "a field address fits in from[2..3]");
+  std::memcpy(&hot.from[2], &field, sizeof field);
 }
 
 template <class F>
@@ -105,42 +129,31 @@ TweenHandle Tweens::Create(TweenKind kind, const TweenTarget& target, float dura
     if ((id >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
   }
   if (!(duration > 0)) duration = 0;  // negative and NaN durations complete at once
-  Hot hot;
-  hot.field = nullptr;
-  hot.time = 0;
+  Hot hot{};
+  hot.id = id;
   hot.duration = duration;
   hot.invDuration = duration > 0 ? 1.0f / duration : 0.0f;
   hot.targetSlot = target.Slot();
   hot.targetGeneration = target.Generation();
-  hot.id = id;
-  hot.loops = 1;
   hot.loop = 0;
   hot.kind = kind;
   hot.ease = kDefaultEase;
-  hot.axis = 0;
-  hot.flags = 0;
   hot.state = State::Running;
-  hot.snapping = 0;
-  hot.from = glm::vec4(0);
-  hot.to = param;
+  Store(hot.to, param);
   slots_[id].dense = static_cast<uint32_t>(hot_.size());
   hot_.push_back(hot);
-  ColdOf(id).param = param;
+  times_.push_back(0.0f);
+  Cold& cold = ColdOf(id);
+  cold.param = param;
+  cold.loops = 1;
   ++running_;
   return HandleOf(id);
 }
 
 TweenHandle Tweens::StartTransform(TweenKind kind, Transform& target, const glm::vec4& end, float duration, int axis,
                                    RotateMode mode) {
-  switch (kind) {
-    case TweenKind::ShakePosition:
-    case TweenKind::Value:
-    case TweenKind::Field:
-    case TweenKind::DelayedCall:
-      throw EngineError("StartTransform: not a transform tween kind");
-    default:
-      break;
-  }
+  if (!IsTransformKind(kind) || kind == TweenKind::ShakePosition)
+    throw EngineError("StartTransform: not a transform tween kind");
   TweenHandle handle = Create(kind, target, duration, end);
   const uint32_t index = Locate(handle.id_, handle.generation_);
   if (index == kNoIndex) return handle;
@@ -164,7 +177,7 @@ TweenHandle Tweens::StartValue(TweenTarget owner, TweenValueType type, std::func
 TweenHandle Tweens::StartField(TweenTarget owner, float& field, float end, float duration) {
   TweenHandle handle = Create(TweenKind::Field, owner, duration, glm::vec4(end, 0, 0, 0));
   const uint32_t index = Locate(handle.id_, handle.generation_);
-  if (index != kNoIndex) hot_[index].field = &field;
+  if (index != kNoIndex) SetField(hot_[index], &field);
   return handle;
 }
 
@@ -175,8 +188,7 @@ TweenHandle Tweens::StartShake(Transform& target, float duration, const glm::vec
   if (index == kNoIndex) return handle;
   hot_[index].snapping = snapping ? 1 : 0;
   // Offsets: `count` random points then the start again, visited in equal time slices.
-  const float d = hot_[index].duration;
-  const double wanted = std::round(static_cast<double>(std::max(0, vibrato)) * d);
+  const double wanted = std::round(static_cast<double>(std::max(0, vibrato)) * hot_[index].duration);
   const int count = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(kMaxShakePoints)));
   randomness = std::clamp(randomness, 0.0f, 180.0f);
   std::vector<glm::vec3>& points = ColdOf(handle.id_).shake;
@@ -207,7 +219,7 @@ TweenHandle Tweens::StartDelayedCall(TweenTarget owner, float seconds, std::func
 
 glm::vec4 Tweens::ReadCurrent(uint32_t index, ObjectBase* target) {
   const Hot& h = hot_[index];
-  auto* t = static_cast<Transform*>(target);
+  Transform* t = IsTransformKind(h.kind) ? static_cast<Transform*>(target) : nullptr;
   switch (h.kind) {
     case TweenKind::Move: return glm::vec4(t->Position(), 0);
     case TweenKind::LocalMove:
@@ -222,10 +234,10 @@ glm::vec4 Tweens::ReadCurrent(uint32_t index, ObjectBase* target) {
     case TweenKind::LocalRotateEuler: return glm::vec4(t->LocalEulerAngles(), 0);
     case TweenKind::RotateQuat: return FromQuat(t->Rotation());
     case TweenKind::LocalRotateQuat: return FromQuat(t->LocalRotation());
-    case TweenKind::Field: return glm::vec4(*static_cast<float*>(h.field), 0, 0, 0);
+    case TweenKind::Field: return glm::vec4(*FieldOf(h), 0, 0, 0);
     case TweenKind::Value: {
       glm::vec4 value(0);
-      const uint32_t id = h.id;
+      const uint32_t id = hot_[index].id;
       if (!RunCallback([&] { value = ColdOf(id).getter(); })) Drop(index);
       return value;
     }
@@ -235,6 +247,7 @@ glm::vec4 Tweens::ReadCurrent(uint32_t index, ObjectBase* target) {
 }
 
 void Tweens::Capture(uint32_t index, ObjectBase* target) {
+  const uint32_t id = hot_[index].id;
   {
     Hot& h = hot_[index];
     // An Euler rotation turns the shortest way as a quaternion tween, unless it was asked to
@@ -245,7 +258,7 @@ void Tweens::Capture(uint32_t index, ObjectBase* target) {
         h.kind = world ? TweenKind::RotateEuler : TweenKind::LocalRotateEuler;
       } else {
         h.kind = world ? TweenKind::RotateQuat : TweenKind::LocalRotateQuat;
-        Cold& cold = ColdOf(h.id);
+        Cold& cold = ColdOf(id);
         cold.param = FromQuat(EulerToQuat(glm::vec3(cold.param)));
       }
     }
@@ -253,102 +266,108 @@ void Tweens::Capture(uint32_t index, ObjectBase* target) {
   const glm::vec4 current = ReadCurrent(index, target);  // may run a getter
   Hot& h = hot_[index];
   if (h.state != State::Running) return;
-  const glm::vec4& param = ColdOf(h.id).param;
+  const glm::vec4& param = ColdOf(id).param;
   const glm::vec4 other = (h.flags & kRelative) ? Offset(h.kind, current, param) : param;
-  if (h.flags & kFrom) {
-    h.from = other;
-    h.to = current;
+  const bool from = h.flags & kFrom;
+  if (h.kind == TweenKind::Field) {
+    // from[2..3] hold the field's address.
+    h.from[0] = from ? other.x : current.x;
+    h.to[0] = from ? current.x : other.x;
   } else {
-    h.from = current;
-    h.to = other;
+    Store(h.from, from ? other : current);
+    Store(h.to, from ? current : other);
   }
   h.flags |= kCaptured;
 }
 
 void Tweens::CaptureFrom(uint32_t index) {
-  Hot& h = hot_[index];
   ObjectBase* target = nullptr;
-  if (h.targetSlot != 0 && !(target = HandleRegistry::Resolve(h.targetSlot, h.targetGeneration))) {
+  if (!ResolveTarget(index, target)) {
     Drop(index);
     return;
   }
-  h.flags |= kFrom;
+  hot_[index].flags |= kFrom;
   Capture(index, target);
   if (hot_[index].state != State::Running) return;
-  if (hot_[index].targetSlot != 0 &&
-      !(target = HandleRegistry::Resolve(hot_[index].targetSlot, hot_[index].targetGeneration))) {
+  if (!ResolveTarget(index, target)) {
     Drop(index);
     return;
   }
   Apply(index, target, 0.0f);
 }
 
+bool Tweens::ResolveTarget(uint32_t index, ObjectBase*& target) const {
+  const Hot& h = hot_[index];
+  target = h.targetSlot ? HandleRegistry::Resolve(h.targetSlot, h.targetGeneration) : nullptr;
+  return h.targetSlot == 0 || target != nullptr;
+}
+
 void Tweens::Apply(uint32_t index, ObjectBase* target, float e) {
   Hot& h = hot_[index];
-  auto* t = static_cast<Transform*>(target);
+  Transform* t = IsTransformKind(h.kind) ? static_cast<Transform*>(target) : nullptr;
   const float k = 1.0f - e;
   // from * (1 - e) + to * e is exact at both ends.
   switch (h.kind) {
     case TweenKind::Field:
-      *static_cast<float*>(h.field) = h.from.x * k + h.to.x * e;
+      *FieldOf(h) = h.from[0] * k + h.to[0] * e;
       return;
     case TweenKind::Move:
-      t->SetPosition(glm::vec3(h.from) * k + glm::vec3(h.to) * e);
+      t->SetPosition(Vec3(h.from) * k + Vec3(h.to) * e);
       return;
     case TweenKind::LocalMove:
-      t->SetLocalPosition(glm::vec3(h.from) * k + glm::vec3(h.to) * e);
+      t->SetLocalPosition(Vec3(h.from) * k + Vec3(h.to) * e);
       return;
     case TweenKind::MoveAxis: {
       glm::vec3 p = t->Position();
-      p[h.axis] = h.from.x * k + h.to.x * e;
+      p[h.axis] = h.from[0] * k + h.to[0] * e;
       t->SetPosition(p);
       return;
     }
     case TweenKind::LocalMoveAxis: {
       glm::vec3 p = t->LocalPosition();
-      p[h.axis] = h.from.x * k + h.to.x * e;
+      p[h.axis] = h.from[0] * k + h.to[0] * e;
       t->SetLocalPosition(p);
       return;
     }
     case TweenKind::Scale:
-      t->SetLocalScale(glm::vec3(h.from) * k + glm::vec3(h.to) * e);
+      t->SetLocalScale(Vec3(h.from) * k + Vec3(h.to) * e);
       return;
     case TweenKind::ScaleAxis: {
       glm::vec3 s = t->LocalScale();
-      s[h.axis] = h.from.x * k + h.to.x * e;
+      s[h.axis] = h.from[0] * k + h.to[0] * e;
       t->SetLocalScale(s);
       return;
     }
     case TweenKind::RotateEuler:
-      t->SetEulerAngles(glm::vec3(h.from) * k + glm::vec3(h.to) * e);
+      t->SetEulerAngles(Vec3(h.from) * k + Vec3(h.to) * e);
       return;
     case TweenKind::LocalRotateEuler:
-      t->SetLocalEulerAngles(glm::vec3(h.from) * k + glm::vec3(h.to) * e);
+      t->SetLocalEulerAngles(Vec3(h.from) * k + Vec3(h.to) * e);
       return;
     case TweenKind::RotateQuat:
     case TweenKind::LocalRotateQuat: {
-      const glm::quat q = e == 0.0f   ? ToQuat(h.from)
-                          : e == 1.0f ? ToQuat(h.to)
-                                      : glm::slerp(ToQuat(h.from), ToQuat(h.to), e);
+      const glm::quat q = e == 0.0f   ? ToQuat(Vec4(h.from))
+                          : e == 1.0f ? ToQuat(Vec4(h.to))
+                                      : glm::slerp(ToQuat(Vec4(h.from)), ToQuat(Vec4(h.to)), e);
       if (h.kind == TweenKind::RotateQuat) t->SetRotation(q);
       else t->SetLocalRotation(q);
       return;
     }
     case TweenKind::ShakePosition: {
-      const std::vector<glm::vec3>& points = ColdOf(h.id).shake;
+      const std::vector<glm::vec3>& points = ColdOf(hot_[index].id).shake;
       const std::size_t segments = points.size();
       const float u = std::clamp(e, 0.0f, 1.0f) * static_cast<float>(segments);
       const std::size_t s = std::min(static_cast<std::size_t>(u), segments - 1);
       const float f = u - static_cast<float>(s);
       const glm::vec3 a = s == 0 ? glm::vec3(0) : points[s - 1];
-      glm::vec3 p = glm::vec3(h.from) + a + (points[s] - a) * f;
+      glm::vec3 p = Vec3(h.from) + a + (points[s] - a) * f;
       if (h.snapping) p = glm::round(p);
       t->SetLocalPosition(p);
       return;
     }
     case TweenKind::Value: {
-      const glm::vec4 value = h.from * k + h.to * e;
-      const uint32_t id = h.id;
+      const glm::vec4 value = Vec4(h.from) * k + Vec4(h.to) * e;
+      const uint32_t id = hot_[index].id;
       if (!RunCallback([&] { ColdOf(id).setter(value); })) Drop(index);
       return;
     }
@@ -361,7 +380,8 @@ void Tweens::Apply(uint32_t index, ObjectBase* target, float e) {
 
 void Tweens::ApplyEnd(uint32_t index, ObjectBase* target, bool lastLoop) {
   const Hot& h = hot_[index];
-  const uint32_t loop = lastLoop && h.loops > 0 ? static_cast<uint32_t>(h.loops - 1) : h.loop;
+  const int32_t loops = ColdOf(hot_[index].id).loops;
+  const uint32_t loop = lastLoop && loops > 0 ? static_cast<uint32_t>(loops - 1) : h.loop;
   const bool backward = (h.flags & kYoyo) && (loop & 1u);
   Apply(index, target, backward ? 0.0f : 1.0f);
 }
@@ -373,7 +393,8 @@ void Tweens::Drop(uint32_t index) {
   Hot& h = hot_[index];
   if (h.state != State::Running) return;
   h.state = State::Dead;
-  if (++slots_[h.id].generation == 0) slots_[h.id].generation = 1;
+  Slot& slot = slots_[hot_[index].id];
+  if (++slot.generation == 0) slot.generation = 1;
   --running_;
 }
 
@@ -392,31 +413,27 @@ void Tweens::RunUpdate(uint32_t id) {
 void Tweens::Finish(uint32_t index, bool applyEnd, bool runComplete) {
   if (hot_[index].state != State::Running) return;
   ObjectBase* target = nullptr;
-  auto resolve = [&] {
-    const Hot& h = hot_[index];
-    target = h.targetSlot ? HandleRegistry::Resolve(h.targetSlot, h.targetGeneration) : nullptr;
-    return h.targetSlot == 0 || target != nullptr;
-  };
-  if (!resolve()) {
+  if (!ResolveTarget(index, target)) {
     Drop(index);
     return;
   }
   if (applyEnd && !(hot_[index].flags & kCaptured)) {
     Capture(index, target);
     if (hot_[index].state != State::Running) return;
-    if (!resolve()) {
+    if (!ResolveTarget(index, target)) {
       Drop(index);
       return;
     }
   }
-  Hot& h = hot_[index];
-  const uint32_t id = h.id;
-  h.state = State::Finishing;
+  const uint32_t id = hot_[index].id;
+  hot_[index].state = State::Finishing;
   if (++slots_[id].generation == 0) slots_[id].generation = 1;
   --running_;
+  // Entries do not move while callbacks run (only an advance compacts, and not from inside
+  // a callback), but storage may grow: index again after each callback.
   if (applyEnd) {
     ApplyEnd(index, target, true);
-    if (hot_[slots_[id].dense].flags & kHasUpdate) RunUpdate(id);
+    if (hot_[index].flags & kHasUpdate) RunUpdate(id);
   }
   if (runComplete) {
     std::function<void()> callback = std::move(ColdOf(id).onComplete);
@@ -426,7 +443,7 @@ void Tweens::Finish(uint32_t index, bool applyEnd, bool runComplete) {
   std::function<void()> callback = std::move(ColdOf(id).onKill);
   ColdOf(id).onKill = nullptr;
   if (callback) RunCallback(callback);
-  hot_[slots_[id].dense].state = State::Dead;
+  hot_[index].state = State::Dead;
 }
 
 void Tweens::Release(uint32_t id) {
@@ -458,8 +475,9 @@ struct TargetSlots {
   std::size_t count = 0;
 
   void Add(uint32_t slot) {
-    if (count < inline_.size()) inline_[count] = slot;
-    else {
+    if (count < inline_.size()) {
+      inline_[count] = slot;
+    } else {
       if (more.empty()) more.assign(inline_.begin(), inline_.end());
       more.push_back(slot);
     }
@@ -519,67 +537,58 @@ int Tweens::CountTweens(TweenTarget target) const {
 
 void Tweens::OnAnimate() { Advance(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
 
-inline void Tweens::Step(uint32_t index, float scaledDelta, float unscaledDelta) {
+void Tweens::SlowStep(uint32_t index, ObjectBase* target) {
   Hot* h = &hot_[index];
-  h->time += (h->flags & kRealTime) ? unscaledDelta : scaledDelta;
-  if (h->time < 0.0f) return;  // still in its delay
-  ObjectBase* target = nullptr;
-  if (h->targetSlot != 0) {
-    target = HandleRegistry::Resolve(h->targetSlot, h->targetGeneration);
-    if (!target) {
-      Drop(index);
-      return;
-    }
-  }
-  if (!(h->flags & kPlaying)) [[unlikely]] {
+  if (!(h->flags & kPlaying)) {
     h->flags |= kPlaying;
     if (!(h->flags & kCaptured)) {
       Capture(index, target);
       h = &hot_[index];
       if (h->state != State::Running) return;
-      if (h->targetSlot != 0 && !(target = HandleRegistry::Resolve(h->targetSlot, h->targetGeneration))) {
+      if (!ResolveTarget(index, target)) {
         Drop(index);
         return;
       }
     }
   }
-  if (h->time >= h->duration) [[unlikely]] {
+  const uint32_t id = h->id;
+  // Used only before the first user code below (which may grow the storage).
+  float& time = times_[index];
+  if (time >= h->duration) {
     // One loop or more ended in this advance.
-    if (h->loops >= 0) {
-      const int64_t remaining = static_cast<int64_t>(h->loops) - static_cast<int64_t>(h->loop);
+    const int32_t loops = ColdOf(id).loops;
+    if (loops >= 0) {
+      const int64_t remaining = static_cast<int64_t>(loops) - static_cast<int64_t>(h->loop);
       const int64_t passed =
-          h->duration > 0 ? std::max<int64_t>(1, static_cast<int64_t>(h->time * h->invDuration)) : remaining;
+          h->duration > 0 ? std::max<int64_t>(1, static_cast<int64_t>(time * h->invDuration)) : remaining;
       if (passed >= remaining) {
-        h->loop = static_cast<uint32_t>(std::max(0, h->loops - 1));
-        const uint32_t id = h->id;
+        h->loop = static_cast<uint32_t>(std::max(0, loops - 1));
         ApplyEnd(index, target, true);
         if (hot_[index].state == State::Running && (hot_[index].flags & kHasUpdate)) RunUpdate(id);
-        // The update callback may have killed it already (then its callbacks have run).
+        // The update callback may have ended it already (then its callbacks have run).
         Finish(index, false, true);
         return;
       }
       h->loop += static_cast<uint32_t>(passed);
-      h->time -= static_cast<float>(passed) * h->duration;
+      time -= static_cast<float>(passed) * h->duration;
     } else if (h->duration <= 0) {
       // Endless loops of no length: one loop per advance, showing where it ends.
-      const uint32_t id = h->id;
+      time = 0;
       ApplyEnd(index, target, false);
       h = &hot_[index];
       if (h->state != State::Running) return;
       ++h->loop;
-      h->time = 0;
       if (h->flags & kHasUpdate) RunUpdate(id);
       return;
     } else {
-      const double passed = std::max(1.0, std::floor(static_cast<double>(h->time) * h->invDuration));
+      const double passed = std::max(1.0, std::floor(static_cast<double>(time) * h->invDuration));
       h->loop += static_cast<uint32_t>(static_cast<uint64_t>(passed));
-      h->time = static_cast<float>(static_cast<double>(h->time) - passed * h->duration);
+      time = static_cast<float>(static_cast<double>(time) - passed * h->duration);
     }
-    if (!(h->time >= 0.0f) || h->time >= h->duration) h->time = 0;
+    if (!(time >= 0.0f) || time >= h->duration) time = 0;
   }
-  const float t = h->time * h->invDuration;
+  const float t = time * h->invDuration;
   const bool backward = (h->flags & kYoyo) && (h->loop & 1u);
-  const uint32_t id = h->id;
   const bool hasUpdate = h->flags & kHasUpdate;
   Apply(index, target, EaseValue(h->ease, backward ? 1.0f - t : t));
   if (hasUpdate && hot_[index].state == State::Running) RunUpdate(id);
@@ -595,23 +604,88 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
 
   // Advance and compact in one pass: live tweens slide down over ended ones, keeping their
   // order. [0, w) is compacted, [w, r] vacant, (r, n) not yet visited, [n, end) started
-  // during this advance (they first advance next frame).
+  // during this advance (they first advance next frame). `base` is fetched again after
+  // anything that may run user code (which may start tweens and so grow the storage).
   const uint32_t n = static_cast<uint32_t>(hot_.size());
   uint32_t w = 0;
+  Hot* base = hot_.data();
   for (uint32_t r = 0; r < n; ++r) {
-    const State state = hot_[r].state;
-    if (state == State::Dead || state == State::Vacant) {
-      hot_[r].state = State::Vacant;
-      if (state == State::Dead) Release(hot_[r].id);
+    if (r + kPrefetchAhead < n) {
+      const Hot& ahead = base[r + kPrefetchAhead];
+      if (ahead.targetSlot != 0 && IsTransformKind(ahead.kind)) {
+        if (const ObjectBase* o = HandleRegistry::Resolve(ahead.targetSlot, ahead.targetGeneration)) {
+          const char* p = reinterpret_cast<const char*>(o);
+          for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset, 1);
+        }
+      }
+    }
+    const State state = base[r].state;
+    if (state != State::Running) [[unlikely]] {
+      if (state == State::Finishing) {
+        // Its callbacks are under way (a kill from outside reached a callback that advanced
+        // the world): keep it, it ends when they return.
+        if (w != r) {
+          base[w] = base[r];
+          times_[w] = times_[r];
+          base[r].state = State::Vacant;
+          slots_[base[w].id].dense = w;
+        }
+        ++w;
+      } else {
+        base[r].state = State::Vacant;
+        if (state == State::Dead) {
+          Release(base[r].id);  // may run destructors of captured user objects
+          base = hot_.data();
+        }
+      }
       continue;
     }
     if (w != r) {
-      hot_[w] = hot_[r];
-      hot_[r].state = State::Vacant;
-      slots_[hot_[w].id].dense = w;
+      base[w] = base[r];
+      times_[w] = times_[r];
+      base[r].state = State::Vacant;
+      slots_[base[w].id].dense = w;
     }
-    if (state == State::Running) Step(w, scaledDelta, unscaledDelta);
-    ++w;
+    const uint32_t index = w++;
+    Hot& h = base[index];
+    const float time = times_[index] += (h.flags & kRealTime) ? unscaledDelta : scaledDelta;
+    if (time < 0.0f) continue;  // still in its delay
+    ObjectBase* target = nullptr;
+    if (h.targetSlot != 0) {
+      target = HandleRegistry::Resolve(h.targetSlot, h.targetGeneration);
+      if (!target) [[unlikely]] {
+        Drop(index);
+        continue;
+      }
+    }
+    if ((h.flags & (kPlaying | kHasUpdate)) != kPlaying || time >= h.duration) [[unlikely]] {
+      SlowStep(index, target);
+      base = hot_.data();
+      continue;
+    }
+    // The common step: mid-loop, no update callback.
+    float t = time * h.invDuration;
+    if ((h.flags & kYoyo) && (h.loop & 1u)) t = 1.0f - t;
+    const float e = EaseValue(h.ease, t);
+    const float k = 1.0f - e;
+    switch (h.kind) {
+      case TweenKind::Field:
+        *FieldOf(h) = h.from[0] * k + h.to[0] * e;
+        break;
+      case TweenKind::Move:
+        static_cast<Transform*>(target)->SetPosition(Vec3(h.from) * k + Vec3(h.to) * e);
+        break;
+      case TweenKind::LocalMove:
+        static_cast<Transform*>(target)->SetLocalPosition(Vec3(h.from) * k + Vec3(h.to) * e);
+        break;
+      case TweenKind::Scale:
+        static_cast<Transform*>(target)->SetLocalScale(Vec3(h.from) * k + Vec3(h.to) * e);
+        break;
+      default:
+        Apply(index, target, e);
+        base = hot_.data();
+        break;
+    }
   }
   for (uint32_t r = n; r < hot_.size(); ++r) {
     const State state = hot_[r].state;
@@ -622,12 +696,14 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
     }
     if (w != r) {
       hot_[w] = hot_[r];
+      times_[w] = times_[r];
       hot_[r].state = State::Vacant;
       slots_[hot_[w].id].dense = w;
     }
     ++w;
   }
   hot_.resize(w);
+  times_.resize(w);
 }
 
 }  // namespace engine

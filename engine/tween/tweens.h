@@ -109,26 +109,29 @@ class Tweens final : public WorldSystem {
     kFullEuler = 1 << 7,  // Euler rotation interpolated as numbers (RotateMode::Full)
   };
 
-  // The fields every advance touches, kept small and contiguous.
-  struct Hot {
-    void* field;             // Field kind: the float written
-    float time;              // seconds into the current loop; negative while in the delay
-    float duration;
-    float invDuration;       // 0 when duration is 0
-    uint32_t targetSlot;     // 0: no target
-    uint32_t targetGeneration;
+  // The fields every advance reads: one cache line per tween, contiguous. The one field every
+  // advance writes, the time, sits in its own array so that a frame dirties only that.
+  struct alignas(64) Hot {
     uint32_t id;
-    int32_t loops;           // plays in all; -1 endless
-    uint32_t loop;           // index of the current loop (wraps for endless loops)
+    float duration;
+    float invDuration;        // 0 when duration is 0
+    uint32_t targetSlot;      // 0: no target
+    uint32_t targetGeneration;
+    uint32_t loop;            // index of the current loop (wraps for endless loops)
     TweenKind kind;
     Ease ease;
-    uint8_t axis;            // axis kinds: 0..2; Value kind: the TweenValueType
+    uint8_t axis;             // axis kinds: 0..2; Value kind: the TweenValueType
     uint8_t flags;
     State state;
-    uint8_t snapping;        // shake: round positions to whole units
-    glm::vec4 from;
-    glm::vec4 to;            // before the values are captured: the end parameter
+    uint8_t snapping;         // shake: round positions to whole units
+    uint16_t spare;
+    // Start and end values (x for one axis, xyz for vectors and Euler angles, xyzw for
+    // quaternions). Before the values are captured, `to` holds the end parameter. The Field
+    // kind keeps the address of its float in from[2..3] (see FieldOf).
+    float from[4];
+    float to[4];
   };
+  static_assert(sizeof(Hot) == 64, "one cache line per tween");
 
   // The rest, by id, in chunks that never move (callbacks run in place).
   struct Cold {
@@ -139,6 +142,7 @@ class Tweens final : public WorldSystem {
     std::function<void(const glm::vec4&)> setter;
     std::vector<glm::vec3> shake;  // shake offsets; the last one is 0
     glm::vec4 param{0};            // end parameter as given
+    int32_t loops = 1;             // plays in all; -1 endless
   };
 
   struct Slot {
@@ -159,8 +163,12 @@ class Tweens final : public WorldSystem {
 
   TweenHandle Create(TweenKind kind, const TweenTarget& target, float duration, const glm::vec4& param);
   void Release(uint32_t id);
-  void Step(uint32_t index, float scaledDelta, float unscaledDelta);
+  // The rare parts of an advance: first step past the delay, loop ends, update callbacks,
+  // kinds that need more than a plain write. `time` is already advanced.
+  void SlowStep(uint32_t index, ObjectBase* target);
   void Capture(uint32_t index, ObjectBase* target);
+  // The live target (nullptr for none); false when the tween has a target and it is gone.
+  bool ResolveTarget(uint32_t index, ObjectBase*& target) const;
   void CaptureFrom(uint32_t index);
   glm::vec4 ReadCurrent(uint32_t index, ObjectBase* target);
   void Apply(uint32_t index, ObjectBase* target, float eased);
@@ -177,9 +185,14 @@ class Tweens final : public WorldSystem {
   template <class F>
   bool RunCallback(F&& body);
 
+  static float* FieldOf(const Hot& hot);
+  static void SetField(Hot& hot, float* field);
+
   TweenHandle HandleOf(uint32_t id) const { return TweenHandle(serial_, id, slots_[id].generation); }
 
   std::vector<Hot> hot_;
+  std::vector<float> times_;  // per entry of hot_: seconds into the current loop; negative
+                              // while in the delay
   std::vector<std::unique_ptr<Cold[]>> chunks_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeIds_;
