@@ -13,7 +13,7 @@
 #include "engine/render/gl/gl_headers.h"
 #include "engine/render/gl/renderer.h"
 
-#if __has_include("engine/physics/screen.h")
+#if defined(MERGERUN_HAS_ENGINE_PHYSICS)
 #include "engine/physics/screen.h"
 #define MERGERUN_APP_SCREEN 1
 #endif
@@ -83,7 +83,7 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
 
   Renderer* renderer = world.GetSystem<Renderer>();
   if (!renderer) renderer = &world.AddSystem<Renderer>(world);
-  NativeInput input(sdl.window);
+  NativeInput input(world, sdl.window);
   auto updateSize = [&] {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdl.window, &w, &h);
@@ -116,6 +116,7 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
             updateSize();
+          input.Handle(event);
           break;
         default: input.Handle(event); break;
       }

@@ -23,12 +23,12 @@
 #include "engine/render/text_layout.h"
 #include "engine/render/world_text.h"
 
-#if __has_include("engine/physics/camera.h")
+#if defined(MERGERUN_HAS_ENGINE_PHYSICS)
 #include "engine/physics/camera.h"
 #define MERGERUN_RENDER_CAMERAS 1
 #endif
 
-#if __has_include("engine/anim/particle_effect.h")
+#if defined(MERGERUN_HAS_ENGINE_ANIM)
 #include "engine/anim/particle_effect.h"
 #define MERGERUN_RENDER_PARTICLES 1
 #endif
