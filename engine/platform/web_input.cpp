@@ -31,7 +31,7 @@ EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* event, void* userData
   for (int i = 0; i < event->numTouches; ++i) {
     const EmscriptenTouchPoint& touch = event->touches[i];
     if (!touch.isChanged) continue;
-    input->Deliver(static_cast<std::int64_t>(touch.identifier), phase, double(touch.clientX), double(touch.clientY));
+    input->Deliver(WebInput::FingerId(touch.identifier), phase, double(touch.clientX), double(touch.clientY));
   }
   // A finger lifted is the moment browsers accept as a gesture for sound and vibration.
   if (eventType == EMSCRIPTEN_EVENT_TOUCHEND) input->Gesture();

@@ -1,8 +1,9 @@
 // Turns the page's touch and mouse events (emscripten's html5 API) into pointer samples in
 // canvas device pixels with the origin at the bottom left (y up), the engine's screen
-// convention. Every finger keeps the browser's touch identifier; the mouse is one more
-// pointer (kMousePointerId) while its main button is held, followed outside the canvas too
-// so a drag that leaves it still ends. Touch events are consumed (no scrolling, no zoom, no
+// convention. Every finger keeps an id of its own for as long as it touches (the browser's
+// touch identifier plus one, so it never meets the mouse's); the mouse is finger
+// kMousePointerId (0, as PointerInput expects of a mouse) while its main button is held,
+// followed outside the canvas too so a drag that leaves it still ends. Touch events are consumed (no scrolling, no zoom, no
 // mouse events made up from them), so a touch counts once. Only compiled under emscripten.
 #pragma once
 
@@ -16,7 +17,7 @@ namespace engine {
 
 class WebInput {
  public:
-  static constexpr std::int64_t kMousePointerId = -1;
+  static constexpr std::int64_t kMousePointerId = 0;
 
   enum class Phase { Down, Move, Up, Cancel };
   struct Sample {
@@ -31,6 +32,11 @@ class WebInput {
     double left = 0, top = 0, cssWidth = 1, cssHeight = 1;
     int pixelWidth = 1, pixelHeight = 1;
   };
+
+  // The finger id of a browser touch identifier: never the mouse's.
+  static std::int64_t FingerId(long touchIdentifier) {
+    return touchIdentifier >= 0 ? std::int64_t(touchIdentifier) + 1 : std::int64_t(touchIdentifier);
+  }
 
   // Pure translation of a point in the page's client coordinates (CSS pixels, y down).
   static glm::vec2 ToCanvasPixels(double clientX, double clientY, const CanvasGeometry& canvas);

@@ -34,12 +34,12 @@ foreach(_pkg glm nlohmann_json)
 endforeach()
 
 # Toolchain gaps of emscripten 3.1.6 (clang 14, libc++ 14) that the shared engine code meets:
-# - libc++ 14 has no std::atomic<std::shared_ptr> (engine/core/event.h): a standard-conforming
-#   stand-in is force-included (web/compat/atomic_shared_ptr.h);
+# - its libc++ has no std::atomic<std::shared_ptr> (engine/core/event.h) and no std::bit_cast
+#   (engine/tween): standard-conforming stand-ins are force-included (web/compat/libcxx_compat.h);
 # - clang 14 lowers the routines' symmetric transfer (an await_suspend that returns the next
 #   coroutine, engine/core/routine.h) to guaranteed tail calls, which wasm has only with the
 #   tail-call feature (Chrome 112+, Firefox 121+, Safari 18.2+, node 20).
-add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/../compat/atomic_shared_ptr.h -mtail-call)
+add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/../compat/libcxx_compat.h -mtail-call)
 add_link_options(-mtail-call)
 
 # The web configuration's own checks (web/CMakeLists.txt: wasm tests under node, browser

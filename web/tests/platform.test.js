@@ -83,7 +83,7 @@ test('web platform on the fixture page', { skip: !fs.existsSync(path.join(SITE, 
       assert.equal(pointers[2].id, first, 'the first finger keeps its id when it moves');
       assert.equal(pointers.find((p) => p.phase === 'up' && Math.round(p.x) === 330).id, first);
       assert.equal(pointers.find((p) => p.phase === 'up' && Math.round(p.x) === 900).id, second);
-      assert.ok(!pointers.some((p) => p.id === -1), 'touches make no mouse pointer');
+      assert.ok(!pointers.some((p) => p.id === 0), 'touches never take the mouse\'s finger 0');
       assert.deepEqual(h.errorsOf(s), []);
       await s.context.close();
     });
@@ -97,7 +97,7 @@ test('web platform on the fixture page', { skip: !fs.existsSync(path.join(SITE, 
       await s.page.mouse.up();
       const pointers = (await state(s.page)).pointers;
       assert.deepEqual(pointers.map((p) => [p.id, p.phase, Math.round(p.x), Math.round(p.y)]),
-        [[-1, 'down', 180, 2352], [-1, 'move', 240, 2262], [-1, 'up', 240, 2262]]);
+        [[0, 'down', 180, 2352], [0, 'move', 240, 2262], [0, 'up', 240, 2262]]);
       await s.context.close();
     });
 

@@ -1,12 +1,16 @@
-// std::atomic<std::shared_ptr<T>> for the web toolchain's libc++ 14, which lacks it (it came
-// with later libc++): engine/core/event.h keeps its handler list in one. Force-included into
-// every web compile by web/cmake/web_project_include.cmake; a no-op wherever the library has
-// its own. The operations go through the shared_ptr atomic free functions, which libc++ 14
-// has, so the semantics are the standard ones.
+// C++20 library pieces that the web toolchain's libc++ (emscripten 3.1.6) lacks and the
+// engine uses. Force-included into every web compile by web/cmake/web_project_include.cmake;
+// each is a no-op wherever the library has its own.
+//  - std::atomic<std::shared_ptr<T>> (engine/core/event.h keeps its handler list in one):
+//    the operations go through the shared_ptr atomic free functions, which this libc++ has,
+//    so the semantics are the standard ones;
+//  - std::bit_cast (engine/tween): the compiler builtin it is defined by.
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_atomic_shared_ptr)
@@ -43,6 +47,18 @@ struct atomic<shared_ptr<T>> {
  private:
   shared_ptr<T> value_;
 };
+
+}  // namespace std
+#endif
+
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_bit_cast)
+namespace std {
+
+template <class To, class From>
+  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
+constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
 
 }  // namespace std
 #endif

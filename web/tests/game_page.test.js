@@ -1,0 +1,166 @@
+// The game's own page in Debian's chromium on a phone viewport: it starts and draws, asks for
+// nothing but its own files, logs no console error, keeps gold, board and prices in the page's
+// storage across reloads and starts with the last good state when the newest record is
+// damaged; the single-file page does the same with no request at all. The play-through
+// (tap to play, buy with Add, drag onto an equal item) is written against the state the page
+// exposes (window.mergeRun) and stays pending until the shipped scene has the board, the shop
+// and the tap-to-play panel.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const h = require('./helpers');
+
+const SITE = path.join(h.BUILD_DIR, 'site');
+const SINGLE = path.join(h.BUILD_DIR, 'single', 'mergerun.html');
+const HOOK = 'mergeRun';
+const PREFIX = 'mergerun.settings';
+const state = (page) => page.evaluate(() => window.mergeRun.state());
+
+// A save as the page writes it: the settings record plus its generation.
+function record(generation, values) {
+  const typed = {};
+  for (const [key, value] of Object.entries(values)) typed[key] = { i: value };
+  return JSON.stringify({ version: 1, generation, values: typed });
+}
+
+const SAVED = { Gold: 250, IncomeValue: 3, Grid0: 2, Grid1: 2, Grid4: 9, Add: 40, Income: 60, Next: 1000 };
+
+test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `no build in ${SITE}` }, async (t) => {
+  const server = await h.serve(SITE);
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+  });
+
+  // A phone session; `seed` (key -> string) is put in the page's storage before the game runs.
+  async function start(seed) {
+    const init = seed ? (entries) => {
+      if (!sessionStorage.getItem('seeded')) {
+        sessionStorage.setItem('seeded', '1');
+        for (const [k, v] of entries) localStorage.setItem(k, v);
+      }
+    } : undefined;
+    const session = await h.openPhonePage(browser);
+    if (init) await session.page.addInitScript(init, Object.entries(seed));
+    await session.page.goto(server.origin + '/');
+    await h.waitForFirstFrame(session.page, HOOK);
+    return session;
+  }
+
+  await t.test('starts and draws on a phone, with only its own files and no console error', async () => {
+    const s = await start();
+    await h.waitFrames(s.page, HOOK, 10);
+    const st = await state(s.page);
+    assert.equal(st.renderer, true);
+    assert.equal(st.gameManager, true, 'scene 0 is loaded');
+    assert.deepEqual([st.screen.width, st.screen.height], [1170, 2532]);
+    const own = ['/', '/game.js', '/game.wasm'].map((p) => server.origin + p);
+    assert.deepEqual([...s.requests].sort(), own.sort());
+    assert.deepEqual(h.errorsOf(s), []);
+    await s.context.close();
+  });
+
+  await t.test('gold, board and prices come from the page storage and survive a reload', async () => {
+    const s = await start({ [`${PREFIX}.0`]: record(1, SAVED) });
+    const first = await state(s.page);
+    assert.equal(first.gold, 250);
+    assert.deepEqual(first.board, [2, 2, 0, 0, 9, 0, 0, 0, 0]);
+    assert.deepEqual(first.prices, { add: 40, income: 60, next: 1000 });
+    await s.page.reload();
+    await h.waitForFirstFrame(s.page, HOOK);
+    const again = await state(s.page);
+    assert.equal(again.gold, 250);
+    assert.deepEqual(again.board, first.board);
+    assert.deepEqual(again.prices, first.prices);
+    assert.deepEqual(again.settings, first.settings, 'every stored value is back');
+    assert.deepEqual(h.errorsOf(s), []);
+    await s.context.close();
+  });
+
+  await t.test('a damaged newest record: the page starts with the last good state', async () => {
+    const newer = record(2, { ...SAVED, Gold: 999 });
+    const s = await start({
+      [`${PREFIX}.0`]: record(1, SAVED),
+      [`${PREFIX}.1`]: newer.slice(0, newer.length - 9), // cut short, as a damaged write leaves it
+    });
+    await h.waitFrames(s.page, HOOK, 5);
+    const st = await state(s.page);
+    assert.equal(st.gold, 250, 'the last good record');
+    assert.deepEqual(st.board, [2, 2, 0, 0, 9, 0, 0, 0, 0]);
+    assert.equal(s.consoleLines.filter((l) => l.type === 'warning' && l.text.includes('is damaged')).length, 1);
+    assert.deepEqual(h.errorsOf(s), []);
+    await s.context.close();
+  });
+
+  // The play-through needs the board, the shop and the tap-to-play panel in the shipped scene,
+  // and their state exposed (liveBoard, cell screen points, the Add button's point).
+  const probe = await start();
+  const live = await state(probe.page);
+  await probe.context.close();
+  const playable = Array.isArray(live.liveBoard) && live.addButton && Array.isArray(live.cellPoints);
+  const pending = playable ? false
+    : 'pending: the shipped scene has no board, shop or tap-to-play panel yet (issues 6 and 7), ' +
+      'so window.mergeRun exposes no liveBoard, cellPoints or addButton';
+
+  await t.test('tap to play, buy with Add, merge two equal items by a finger drag', { todo: pending }, async () => {
+    const s = await start({ [`${PREFIX}.0`]: record(1, { Gold: 100 }) });
+    const st0 = await state(s.page);
+    await h.tap(s.cdp, 195, 422); // the tap-to-play panel covers the screen
+    await h.waitFrames(s.page, HOOK, 30);
+    // Two purchases give two equal base items; each costs the Add price shown before it.
+    let spent = 0;
+    for (let i = 0; i < 2; ++i) {
+      const { addButton, prices } = await state(s.page);
+      spent += prices.add;
+      await h.tap(s.cdp, addButton.x, addButton.y);
+      await h.waitFrames(s.page, HOOK, 20);
+    }
+    const bought = await state(s.page);
+    assert.equal(bought.gold, st0.gold - spent, 'the shop took the two prices');
+    assert.ok(bought.prices.add > st0.prices.add, 'the Add price rose');
+    const filled = bought.liveBoard.map((level, cell) => ({ level, cell })).filter((c) => c.level > 0);
+    assert.ok(filled.length >= 2);
+    const [a, b] = filled;
+    assert.equal(a.level, b.level, 'two equal items');
+    await h.drag(s.cdp, bought.cellPoints[a.cell], bought.cellPoints[b.cell], 12);
+    await h.waitFrames(s.page, HOOK, 60);
+    const merged = await state(s.page);
+    assert.equal(merged.liveBoard[a.cell], 0, 'the dragged item left its cell');
+    assert.equal(merged.liveBoard[b.cell], a.level + 1, 'the receiving item rose one level');
+    assert.equal(merged.board[b.cell], a.level + 1, 'and it was saved');
+    // What the page shows there changed.
+    const shot = await s.page.screenshot({ scale: 'css' });
+    const p = merged.cellPoints[b.cell];
+    const region = await h.regionStats(s.page, shot, { x: Math.round(p.x) - 20, y: Math.round(p.y) - 20, width: 40, height: 40 });
+    assert.ok(region.spread > 10, 'an item is drawn in the cell');
+    assert.deepEqual(h.errorsOf(s), []);
+    await s.context.close();
+  });
+});
+
+test('the single-file page', { skip: !fs.existsSync(SINGLE) && `no build at ${SINGLE}` }, async (t) => {
+  // Served alone: any request for another file would fail and show.
+  const dir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'mergerun-single-'));
+  fs.copyFileSync(SINGLE, path.join(dir, 'index.html'));
+  const server = await h.serve(dir);
+  const browser = await h.launch();
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+  await t.test('starts and draws with no request beyond the page itself', async () => {
+    const s = await h.openPhonePage(browser);
+    await s.page.goto(server.origin + '/');
+    await h.waitForFirstFrame(s.page, HOOK);
+    await h.waitFrames(s.page, HOOK, 5);
+    assert.equal((await state(s.page)).renderer, true);
+    assert.deepEqual(s.requests, [server.origin + '/']);
+    assert.deepEqual(server.requests.map((r) => r.path), ['/']);
+    assert.deepEqual(h.errorsOf(s), []);
+    await s.context.close();
+  });
+});
