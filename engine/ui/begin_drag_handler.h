@@ -1,0 +1,17 @@
+// Pointer-handler interface: a component implementing it gets OnBeginDrag when the first movement of a press on the object becomes a drag.
+// The UI event system (see event_system.h) finds the handler on the object under the pointer
+// or on the nearest ancestor that has one, and calls it only while the component is active
+// and enabled, behind the engine's error barrier.
+#pragma once
+
+#include "engine/ui/pointer_event_data.h"
+
+namespace engine {
+
+class BeginDragHandler {
+ public:
+  virtual ~BeginDragHandler() = default;
+  virtual void OnBeginDrag(const PointerEventData& eventData) = 0;
+};
+
+}  // namespace engine

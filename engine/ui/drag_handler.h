@@ -1,0 +1,17 @@
+// Pointer-handler interface: a component implementing it gets OnDrag when a press that began on the object moves (every movement).
+// The UI event system (see event_system.h) finds the handler on the object under the pointer
+// or on the nearest ancestor that has one, and calls it only while the component is active
+// and enabled, behind the engine's error barrier.
+#pragma once
+
+#include "engine/ui/pointer_event_data.h"
+
+namespace engine {
+
+class DragHandler {
+ public:
+  virtual ~DragHandler() = default;
+  virtual void OnDrag(const PointerEventData& eventData) = 0;
+};
+
+}  // namespace engine
