@@ -28,6 +28,15 @@
 #define MERGERUN_RENDER_CAMERAS 1
 #endif
 
+#if defined(MERGERUN_HAS_ENGINE_UI)
+#include "engine/render/gl/canvas_painter.h"
+#include "engine/render/sprite_library.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#endif
+
 #if defined(MERGERUN_HAS_ENGINE_ANIM)
 #include "engine/anim/particle_effect.h"
 #define MERGERUN_RENDER_PARTICLES 1
@@ -234,7 +243,7 @@ void Renderer::OnRender() {
   }
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width_, height_);
-  DrawCanvases();
+  DrawCanvases(views.front());
 
   glBindVertexArray(0);
   if (frame_ % 120 == 0) {
@@ -487,6 +496,82 @@ void Renderer::DrawWorldSprites(const CameraView& view) {
   stats_.drawCalls += batch.Flush();
 }
 
-void Renderer::DrawCanvases() {}
+#if defined(MERGERUN_HAS_ENGINE_UI)
+namespace {
+
+void Align(TextLabel::Alignment a, CanvasTextStyle& style) {
+  const int index = static_cast<int>(a);
+  static constexpr TextVerticalAlignment kRows[3] = {TextVerticalAlignment::Top, TextVerticalAlignment::Middle,
+                                                     TextVerticalAlignment::Bottom};
+  static constexpr TextAlignment kColumns[3] = {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right};
+  style.verticalAlignment = kRows[std::clamp(index / 3, 0, 2)];
+  style.alignment = kColumns[std::clamp(index % 3, 0, 2)];
+}
+
+}  // namespace
+#endif
+
+void Renderer::DrawCanvases(const CameraView& mainView) {
+#if defined(MERGERUN_HAS_ENGINE_UI)
+  const std::vector<Canvas*> canvases = Canvas::RootCanvasesInDrawOrder();
+  if (canvases.empty()) return;
+  CanvasPainter painter(*sprites_, *cache_);
+  std::vector<Graphic*> graphics;
+  for (Canvas* canvas : canvases) {
+    World::Guard(canvas, "render canvas", [&] {
+      canvas->UpdateLayout();
+      if (canvas->IsOverlay()) {
+        painter.Begin(CanvasPainter::ScreenMatrix(width_, height_), false);
+      } else {
+        const Camera* camera = canvas->EventCamera();
+        painter.Begin(camera ? camera->ViewProjection() : mainView.viewProjection, true);
+      }
+      graphics.clear();
+      canvas->CollectGraphics(graphics);
+      for (Graphic* g : graphics) {
+        const RectTransform& rect = g->Rect();
+        glm::vec3 corners[4];
+        rect.GetWorldCorners(corners);
+        const CanvasFrame frame = CanvasFrame::FromCorners(corners, rect.Size());
+        const glm::vec4 color = g->EffectiveColor();
+        if (const auto* image = dynamic_cast<const Image*>(g)) {
+          std::shared_ptr<Texture> texture;
+          if (!image->sprite.empty()) {
+            texture = SpriteLibrary::Find(image->sprite);
+            // A missing sprite is a fault of the scene: say so once, draw the plain colour.
+            if (!texture && missingSprites_.insert(image->sprite).second)
+              Log::Warning("Renderer: no sprite named \"" + image->sprite + "\" (drawn as a plain rectangle)");
+          }
+          CanvasImageStyle style;
+          style.mode = image->type == Image::Type::Sliced   ? CanvasImageMode::Sliced
+                       : image->type == Image::Type::Filled ? CanvasImageMode::Filled
+                                                            : CanvasImageMode::Simple;
+          style.border = image->border;
+          style.fillAmount = image->fillAmount;
+          style.preserveAspect = image->preserveAspect;
+          painter.Image(frame, texture.get(), color, style);
+        } else if (const auto* label = dynamic_cast<const TextLabel*>(g)) {
+          CanvasTextStyle style;
+          style.size = label->fontSize;
+          style.color = color;
+          style.wrap = label->wordWrap;
+          style.lineSpacing = label->lineSpacing;
+          Align(label->alignment, style);
+          if (label->outlineWidth > 0 && label->fontSize > 0) {
+            style.outlineWidth = label->outlineWidth / label->fontSize;
+            style.outlineColor = label->outlineColor;
+            style.outlineColor.a *= color.a;
+          }
+          painter.Text(frame, label->text, style);
+        }
+      }
+    });
+  }
+  stats_.spriteQuads += int(sprites_->QuadCount());
+  stats_.drawCalls += sprites_->Flush();
+#else
+  (void)mainView;
+#endif
+}
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -105,7 +107,8 @@ class Renderer : public WorldSystem {
   void DrawMeshes(const CameraView& view, std::vector<DrawItem>& items, bool transparent);
   void BindMaterial(const CameraView& view, const Material& material);
   void DrawWorldSprites(const CameraView& view);
-  void DrawCanvases();
+  // Overlay canvases in screen pixels; world-space ones through `mainView`.
+  void DrawCanvases(const CameraView& mainView);
 
   World& world_;
   int width_ = 540, height_ = 960;
@@ -118,6 +121,7 @@ class Renderer : public WorldSystem {
   std::size_t instanceCapacity_ = 0;
   std::vector<DrawItem> opaque_, transparent_;
   std::unordered_map<std::uint64_t, MeshSphere> spheres_;
+  std::set<std::string> missingSprites_;
   std::vector<float> instanceData_;
   std::int64_t frame_ = 0;
   RenderStats stats_;

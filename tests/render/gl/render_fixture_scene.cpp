@@ -10,7 +10,16 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/procedural_textures.h"
+#include "engine/render/sprite_library.h"
 #include "engine/render/world_text.h"
+
+#if defined(MERGERUN_HAS_ENGINE_UI)
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#endif
 
 namespace rendertest {
 namespace {
@@ -44,6 +53,81 @@ engine::GameObject& Place(engine::World& world, const char* name, std::shared_pt
   o.AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
   return o;
 }
+
+#if defined(MERGERUN_HAS_ENGINE_UI)
+engine::GameObject& UiObject(engine::World& world, const char* name, engine::GameObject& parent, glm::vec2 anchor,
+                             glm::vec2 position, glm::vec2 size) {
+  engine::GameObject& o = world.CreateObject(name, &parent.GetTransform());
+  engine::RectTransform& r = engine::RectTransform::Ensure(o);
+  r.SetAnchors(anchor, anchor);
+  r.SetPivot(anchor);
+  r.SetAnchoredPosition(position);
+  r.SetSize(size);
+  return o;
+}
+
+engine::TextLabel& Label(engine::GameObject& o, const char* text, float size, const glm::vec4& color,
+                         engine::TextLabel::Alignment alignment, float outline) {
+  auto& label = o.AddComponent<engine::TextLabel>();
+  label.text = text;
+  label.fontSize = size;
+  label.color = color;
+  label.alignment = alignment;
+  label.outlineWidth = outline;
+  label.outlineColor = {0.13f, 0.16f, 0.32f, 1};
+  return label;
+}
+
+// A HUD like the game's: a gold counter panel top left, the level top right and a shop
+// button at the bottom; 540 x 960 reference pixels.
+void BuildHud(engine::World& world) {
+  engine::RoundedRectStyle panel;
+  panel.radius = 22;
+  panel.bevel = 6;
+  engine::SpriteLibrary::Register("FixturePanel", engine::ProceduralTextures::RoundedRect(panel));
+  engine::RoundedRectStyle coin;
+  coin.size = 64;
+  coin.radius = 32;
+  coin.bevel = 5;
+  coin.fill = {0.99f, 0.80f, 0.25f, 1};
+  coin.bevelColor = {0.86f, 0.58f, 0.12f, 1};
+  engine::SpriteLibrary::Register("FixtureCoin", engine::ProceduralTextures::RoundedRect(coin));
+
+  engine::GameObject& root = world.CreateObject("Hud");
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  (void)canvas;
+  auto& scaler = root.AddComponent<engine::CanvasScaler>();
+  scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler.SetReferenceResolution({540, 960});
+  scaler.SetMatchWidthOrHeight(0);
+
+  const glm::vec4 navy(0.13f, 0.16f, 0.32f, 1), cream(0.99f, 0.97f, 0.92f, 1);
+  engine::GameObject& gold = UiObject(world, "GoldPanel", root, {0, 1}, {20, -24}, {210, 70});
+  auto& goldImage = gold.AddComponent<engine::Image>();
+  goldImage.sprite = "FixturePanel";
+  goldImage.type = engine::Image::Type::Sliced;
+  goldImage.color = cream;
+  engine::GameObject& icon = UiObject(world, "Coin", gold, {0, 0.5f}, {10, 2}, {50, 50});
+  icon.GetComponent<engine::RectTransform>()->SetPivot({0, 0.5f});
+  auto& iconImage = icon.AddComponent<engine::Image>();
+  iconImage.sprite = "FixtureCoin";
+  iconImage.type = engine::Image::Type::Sliced;
+  engine::GameObject& amount = UiObject(world, "Gold", gold, {0, 0.5f}, {70, 2}, {130, 60});
+  amount.GetComponent<engine::RectTransform>()->SetPivot({0, 0.5f});
+  Label(amount, "1,234", 40, navy, engine::TextLabel::Alignment::MiddleLeft, 0);
+
+  engine::GameObject& level = UiObject(world, "Level", root, {1, 1}, {-24, -28}, {220, 60});
+  Label(level, "LEVEL 3", 40, cream, engine::TextLabel::Alignment::UpperRight, 4);
+
+  engine::GameObject& button = UiObject(world, "AddButton", root, {0.5f, 0}, {0, 40}, {300, 100});
+  auto& buttonImage = button.AddComponent<engine::Image>();
+  buttonImage.sprite = "FixturePanel";
+  buttonImage.type = engine::Image::Type::Sliced;
+  buttonImage.color = {0.45f, 0.82f, 0.40f, 1};
+  engine::GameObject& price = UiObject(world, "Price", button, {0.5f, 0.5f}, {0, 3}, {300, 90});
+  Label(price, "ADD $5", 46, cream, engine::TextLabel::Alignment::MiddleCenter, 4.5f);
+}
+#endif
 
 }  // namespace
 
@@ -111,6 +195,10 @@ void BuildRenderFixtureScene(engine::World& world) {
   label.GetTransform().SetPosition({0.3f, 1.65f, 0.4f});
   auto& text = label.AddComponent<engine::WorldText>("+$25", 0.5f);
   text.color = {0.55f, 0.92f, 0.45f, 1};
+
+#if defined(MERGERUN_HAS_ENGINE_UI)
+  BuildHud(world);
+#endif
 }
 
 }  // namespace rendertest
