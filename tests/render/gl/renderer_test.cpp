@@ -17,6 +17,15 @@
 #include "gl_probe.h"
 #include "gl_test_context.h"
 
+#if defined(MERGERUN_HAS_ENGINE_UI)
+#include "engine/render/sprite_library.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#endif
+
 namespace {
 
 using engine::Material;
@@ -222,5 +231,99 @@ TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "past 24 vertices"), 1);
   ExpectColor(Center(), glm::vec3(0.3f, 0.8f, 0.3f));
 }
+
+#if defined(MERGERUN_HAS_ENGINE_UI)
+// An overlay canvas over the whole 96 x 96 screen with one child rectangle.
+class CanvasRenderTest : public RendererTest {
+ protected:
+  engine::GameObject& Child(const glm::vec2& min, const glm::vec2& max) {
+    if (!canvas_) canvas_ = &world_->CreateObject("Canvas").AddComponent<engine::Canvas>();
+    engine::GameObject& o = world_->CreateObject("Element", &canvas_->GetTransform());
+    engine::RectTransform& r = engine::RectTransform::Ensure(o);
+    r.SetAnchors({0, 0}, {0, 0});
+    r.SetPivot({0, 0});
+    r.SetAnchoredPosition(min);
+    r.SetSize(max - min);
+    return o;
+  }
+  void TearDown() override {
+    engine::SpriteLibrary::Clear();
+    RendererTest::TearDown();
+  }
+  engine::Canvas* canvas_ = nullptr;
+};
+
+TEST_F(CanvasRenderTest, SlicedPanelKeepsRoundCornersOverTheScene) {
+  const glm::vec3 background(0.8f, 0.9f, 0.95f);
+  FrontCamera(glm::vec4(background, 1));
+  // An opaque quad fills the 3D view; the canvas draws over it.
+  Quad(0, std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.3f, 1), false));
+  engine::RoundedRectStyle style;
+  style.size = 32;
+  style.radius = 12;
+  style.bevel = 0;
+  style.fill = {1, 1, 1, 1};
+  engine::SpriteLibrary::Register("Panel", engine::ProceduralTextures::RoundedRect(style));
+  auto& image = Child({8, 8}, {88, 56}).AddComponent<engine::Image>();
+  image.sprite = "Panel";
+  image.type = engine::Image::Type::Sliced;
+  image.color = {0.95f, 0.55f, 0.25f, 1};
+  renderer_->OnRender();
+  ExpectColor(gl_->Pixel(48, 32), glm::vec3(0.95f, 0.55f, 0.25f));
+  // The corner texel of the panel is outside its rounded edge: the 3D scene shows through.
+  ExpectColor(gl_->Pixel(8, 8), glm::vec3(0.3f, 0.8f, 0.3f));
+  ExpectColor(gl_->Pixel(87, 55), glm::vec3(0.3f, 0.8f, 0.3f));
+  // Along the edge, past the corner radius, the panel is solid: a sliced (not stretched) corner.
+  ExpectColor(gl_->Pixel(30, 9), glm::vec3(0.95f, 0.55f, 0.25f), 0.05f);
+  ExpectColor(gl_->Pixel(48, 62), glm::vec3(0.3f, 0.8f, 0.3f));
+}
+
+TEST_F(CanvasRenderTest, FilledImageAlphaGroupAndMissingSprite) {
+  const glm::vec3 background(0.8f, 0.9f, 0.95f);
+  FrontCamera(glm::vec4(background, 1));
+  auto& bar = Child({0, 0}, {96, 20}).AddComponent<engine::Image>();
+  bar.type = engine::Image::Type::Filled;
+  bar.fillAmount = 0.5f;
+  bar.color = {0.2f, 0.3f, 0.9f, 1};
+  engine::GameObject& faded = Child({0, 40}, {96, 60});
+  faded.AddComponent<engine::AlphaGroup>().alpha = 0.5f;
+  auto& missing = faded.AddComponent<engine::Image>();
+  missing.sprite = "NoSuchSprite";
+  missing.color = {0.9f, 0.2f, 0.2f, 1};
+  engine::LogCapture log;
+  renderer_->OnRender();
+  renderer_->OnRender();
+  ExpectColor(gl_->Pixel(20, 10), glm::vec3(0.2f, 0.3f, 0.9f));
+  ExpectColor(gl_->Pixel(70, 10), background);
+  ExpectColor(gl_->Pixel(48, 50), glm::mix(background, glm::vec3(0.9f, 0.2f, 0.2f), 0.5f));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "NoSuchSprite"), 1) << "said once, not every frame";
+}
+
+TEST_F(CanvasRenderTest, TextLabelDrawsInItsRectangleWithOutline) {
+  const glm::vec3 background(0.8f, 0.9f, 0.95f);
+  FrontCamera(glm::vec4(background, 1));
+  engine::GameObject& o = Child({0, 48}, {96, 96});
+  auto& label = o.AddComponent<engine::TextLabel>();
+  label.text = "88";
+  label.fontSize = 40;
+  label.color = {0.98f, 0.96f, 0.90f, 1};
+  label.outlineColor = {0.13f, 0.16f, 0.32f, 1};
+  label.outlineWidth = 4;
+  label.alignment = engine::TextLabel::Alignment::MiddleCenter;
+  renderer_->OnRender();
+  int fill = 0, outline = 0, below = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const glm::vec3 p(gl_->Pixel(x, y));
+      const bool isFill = glm::length(p - glm::vec3(label.color)) < 0.06f;
+      const bool isOutline = glm::length(p - glm::vec3(label.outlineColor)) < 0.06f;
+      fill += isFill, outline += isOutline;
+      if (y < 44 && (isFill || isOutline)) ++below;
+    }
+  EXPECT_GT(fill, 40);
+  EXPECT_GT(outline, 40);
+  EXPECT_EQ(below, 0) << "the text stays in the upper half, its rectangle";
+}
+#endif
 
 }  // namespace
