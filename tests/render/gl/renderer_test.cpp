@@ -17,6 +17,10 @@
 #include "gl_probe.h"
 #include "gl_test_context.h"
 
+#if defined(MERGERUN_HAS_ENGINE_ANIM)
+#include "engine/anim/particle_effect.h"
+#endif
+
 #if defined(MERGERUN_HAS_ENGINE_UI)
 #include "engine/render/sprite_library.h"
 #include "engine/ui/alpha_group.h"
@@ -231,6 +235,35 @@ TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "past 24 vertices"), 1);
   ExpectColor(Center(), glm::vec3(0.3f, 0.8f, 0.3f));
 }
+
+#if defined(MERGERUN_HAS_ENGINE_ANIM)
+TEST_F(RendererTest, ParticlesDrawAsSoftCameraFacingQuads) {
+  const glm::vec3 background(0.8f, 0.9f, 0.95f);
+  FrontCamera(glm::vec4(background, 1));
+  engine::GameObject& o = world_->CreateObject("Sparks");
+  o.GetTransform().SetPosition({0.5f, 0.5f, 0});
+  auto& effect = o.AddComponent<engine::ParticleEffect>();
+  effect.playOnEnable = false;
+  effect.Stop(true);
+  effect.emissionRate = 0;
+  effect.speed = {0, 0};
+  effect.lifetime = {10, 10};
+  effect.size = {0.8f, 0.8f};
+  effect.color = {{0.95f, 0.3f, 0.3f, 1}, {0.95f, 0.3f, 0.3f, 1}};
+  effect.shape = engine::ParticleShape::Point;
+  effect.Emit(1);
+  effect.Simulate(0.001f);
+  ASSERT_EQ(effect.ParticleCount(), 1u);
+  renderer_->OnRender();
+  EXPECT_EQ(renderer_->Stats().spriteQuads, 1);
+  // The particle sits at (0.5, 0.5) of the [-1, 1] view: pixel (72, 72); a soft disc.
+  ExpectColor(gl_->Pixel(72, 72), glm::vec3(0.95f, 0.3f, 0.3f), 0.05f);
+  ExpectColor(gl_->Pixel(48, 48), background);
+  const glm::vec4 rim = gl_->Pixel(72 + 15, 72);
+  EXPECT_GT(rim.r, background.r) << "the rim blends toward the background";
+  EXPECT_GT(rim.g, 0.3f + 0.05f);
+}
+#endif
 
 #if defined(MERGERUN_HAS_ENGINE_UI)
 // An overlay canvas over the whole 96 x 96 screen with one child rectangle.
