@@ -7,6 +7,8 @@
 // or the owner a value tween is bound to, is destroyed.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -73,7 +75,8 @@ namespace tween_detail {
 template <class T>
 glm::vec4 ToVec4(const T& value) {
   if constexpr (std::is_same_v<T, float>) return glm::vec4(value, 0, 0, 0);
-  else if constexpr (std::is_same_v<T, int>) return glm::vec4(static_cast<float>(value), 0, 0, 0);
+  // Whole numbers travel bit for bit (a float holds only 24 bits of them).
+  else if constexpr (std::is_same_v<T, int>) return glm::vec4(std::bit_cast<float>(value), 0, 0, 0);
   else if constexpr (std::is_same_v<T, glm::vec2>) return glm::vec4(value, 0, 0);
   else if constexpr (std::is_same_v<T, glm::vec3>) return glm::vec4(value, 0);
   else return value;
@@ -82,9 +85,7 @@ glm::vec4 ToVec4(const T& value) {
 template <class T>
 T FromVec4(const glm::vec4& v) {
   if constexpr (std::is_same_v<T, float>) return v.x;
-  // Whole numbers round to the nearest (halves away from zero), so an int tween lands on
-  // its end value and passes every step in between.
-  else if constexpr (std::is_same_v<T, int>) return static_cast<int>(std::lround(v.x));
+  else if constexpr (std::is_same_v<T, int>) return std::bit_cast<int>(v.x);
   else if constexpr (std::is_same_v<T, glm::vec2>) return glm::vec2(v);
   else if constexpr (std::is_same_v<T, glm::vec3>) return glm::vec3(v);
   else return v;
@@ -106,7 +107,8 @@ using GetterValue = std::remove_cvref_t<std::invoke_result_t<Getter&>>;
 
 // A value read through `getter` (once, when the tween starts) and written through `setter`
 // on every step: float, int, glm::vec2, glm::vec3 or glm::vec4 (a colour), the type the
-// getter returns. The tween is bound to `owner` (the object or component the callbacks
+// getter returns. Ints are exact over their whole range: each step rounds to the nearest
+// whole number (halves away from zero) and the last one is the end value. The tween is bound to `owner` (the object or component the callbacks
 // reach into): it stops silently once the owner is destroyed, so the callbacks never run on
 // a dead owner. Example (an alpha group's alpha):
 //   TweenValue(group, [&group] { return group.Alpha(); }, [&group](float a) { group.SetAlpha(a); }, 0.0f, 0.2f);

@@ -52,7 +52,7 @@ class TweenHandle {
   bool IsActive() const;
   // Past its delay (the start value has been read).
   bool IsPlaying() const;
-  // Loops completed so far (for endless loops: counts on).
+  // Loops completed so far (endless loops count on); 0 once the tween has ended.
   int CompletedLoops() const;
 
   friend bool operator==(const TweenHandle& a, const TweenHandle& b) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
@@ -23,6 +26,12 @@ glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
 glm::vec3 Vec3(const float* a) { return {a[0], a[1], a[2]}; }
 glm::vec4 Vec4(const float* a) { return {a[0], a[1], a[2], a[3]}; }
 void Store(float* to, const glm::vec4& v) { to[0] = v.x, to[1] = v.y, to[2] = v.z, to[3] = v.w; }
+
+// Int value tweens carry the int's bits in x (see StartValue).
+int32_t IntOf(float bits) { return std::bit_cast<int32_t>(bits); }
+float BitsOf(int64_t value) {
+  return std::bit_cast<float>(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+}
 
 // Kinds whose target is a Transform (every kind up to ShakePosition).
 bool IsTransformKind(TweenKind kind) { return kind <= TweenKind::ShakePosition; }
@@ -46,8 +55,12 @@ glm::vec3 Deviate(const glm::vec3& direction, float degrees) {
   return glm::angleAxis(angle, glm::normalize(axis)) * opposite;
 }
 
-// How many entries ahead the advance asks for its targets' memory: a frame of many scene
-// objects is bound by fetching their transforms, not by the arithmetic.
+// A frame of many scene objects is bound by fetching their transforms, not by the arithmetic:
+// the advance asks for the memory of the transform it will write `kPrefetchAhead` entries
+// later. The whole Transform is fetched because a position write touches fields spread over
+// most of it (position, parent, dirty flag); were those fields adjacent, fetching only their
+// line, or nothing, would be cheaper (measured with the Position case of bench/tween_bench.cpp).
+constexpr bool kPrefetchTransforms = true;
 constexpr uint32_t kPrefetchAhead = 8;
 
 }  // namespace
@@ -273,6 +286,11 @@ void Tweens::Capture(uint32_t index, ObjectBase* target) {
     // from[2..3] hold the field's address.
     h.from[0] = from ? other.x : current.x;
     h.to[0] = from ? current.x : other.x;
+  } else if (h.kind == TweenKind::Value && h.axis == static_cast<uint8_t>(TweenValueType::Int)) {
+    const int64_t now = IntOf(current.x);
+    const int64_t end = (h.flags & kRelative) ? now + IntOf(param.x) : IntOf(param.x);
+    h.from[0] = BitsOf(from ? end : now);
+    h.to[0] = BitsOf(from ? now : end);
   } else {
     Store(h.from, from ? other : current);
     Store(h.to, from ? current : other);
@@ -366,7 +384,16 @@ void Tweens::Apply(uint32_t index, ObjectBase* target, float e) {
       return;
     }
     case TweenKind::Value: {
-      const glm::vec4 value = Vec4(h.from) * k + Vec4(h.to) * e;
+      glm::vec4 value;
+      if (h.axis == static_cast<uint8_t>(TweenValueType::Int)) {
+        const int32_t a = IntOf(h.from[0]), b = IntOf(h.to[0]);
+        const int64_t v = e == 0.0f   ? a
+                          : e == 1.0f ? b
+                                      : std::llround(a + (static_cast<double>(b) - a) * static_cast<double>(e));
+        value = glm::vec4(BitsOf(v), 0, 0, 0);
+      } else {
+        value = Vec4(h.from) * k + Vec4(h.to) * e;
+      }
       const uint32_t id = hot_[index].id;
       if (!RunCallback([&] { ColdOf(id).setter(value); })) Drop(index);
       return;
@@ -610,7 +637,7 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
   uint32_t w = 0;
   Hot* base = hot_.data();
   for (uint32_t r = 0; r < n; ++r) {
-    if (r + kPrefetchAhead < n) {
+    if (kPrefetchTransforms && r + kPrefetchAhead < n) {
       const Hot& ahead = base[r + kPrefetchAhead];
       if (ahead.targetSlot != 0 && IsTransformKind(ahead.kind)) {
         if (const ObjectBase* o = HandleRegistry::Resolve(ahead.targetSlot, ahead.targetGeneration)) {
@@ -622,8 +649,8 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
     const State state = base[r].state;
     if (state != State::Running) [[unlikely]] {
       if (state == State::Finishing) {
-        // Its callbacks are under way (a kill from outside reached a callback that advanced
-        // the world): keep it, it ends when they return.
+        // Its callbacks are under way. Not seen in practice (an advance does not run inside a
+        // callback), kept so that an entry can never be lost.
         if (w != r) {
           base[w] = base[r];
           times_[w] = times_[r];

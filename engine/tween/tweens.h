@@ -1,8 +1,9 @@
 // The tween engine of a world: owns every running tween and delayed call and advances them
 // in step 5 of the frame (OnAnimate), on scaled time unless a tween is set to real time.
 //
-// Storage: the hot fields of every tween sit in one contiguous array, advanced in creation
-// order (so of two tweens on the same value the later one wins); callbacks and other rarely
+// Storage: the fields every advance reads sit in one contiguous array, one cache line per
+// tween, and the time each advance writes in a parallel one; they are advanced in creation
+// order (so of two tweens on the same value the later one wins). Callbacks and other rarely
 // used data sit in stable chunks indexed by a tween id. Ended tweens are compacted out
 // during the next advance; storage is reused, so a steady state allocates nothing per frame.
 // Tweens refer to their targets by handle slot and check them through the handle registry
@@ -58,6 +59,7 @@ class Tweens final : public WorldSystem {
                              RotateMode mode = RotateMode::Shortest);
   // A value written through `setter` and read (once, when the tween starts) through `getter`;
   // the tween stops when `owner` is destroyed, so the callbacks may use what the owner owns.
+  // For TweenValueType::Int, x carries the int's bits (std::bit_cast), in both directions.
   TweenHandle StartValue(TweenTarget owner, TweenValueType type, std::function<glm::vec4()> getter,
                          std::function<void(const glm::vec4&)> setter, const glm::vec4& end, float duration);
   // A float field written in place. Contract: `field` stays valid while `owner` lives
@@ -87,10 +89,6 @@ class Tweens final : public WorldSystem {
   // Every tween running or waiting out its delay.
   std::size_t ActiveCount() const { return running_; }
 
-  // Storage figures (for tests and benchmarks): slots in the hot array (live and not yet
-  // compacted), and its capacity.
-  std::size_t StorageSize() const { return hot_.size(); }
-  std::size_t StorageCapacity() const { return hot_.capacity(); }
   // Reserves room for `count` tweens so that starting them later allocates nothing.
   void Reserve(std::size_t count);
 

@@ -112,6 +112,18 @@ TEST_F(TweenTest, KillByObjectCoversItsTransformAndComponents) {
   EXPECT_TRUE(IsTweening(Handle<Transform>(other)));
 }
 
+TEST_F(TweenTest, KillAllEndsTweensAndDelayedCalls) {
+  Transform& t = NewTransform();
+  Recorder r;
+  r.Attach(TweenLocalMoveX(t, 10, 1).SetLoops(2, LoopType::Yoyo), "move");
+  r.Attach(DelayedCall(5, [] {}), "call");
+  Frames(1);
+  EXPECT_EQ(Tweens::Get().KillAll(true), 2);
+  EXPECT_EQ(t.LocalPosition().x, 0);
+  EXPECT_EQ(r.events, (std::vector<std::string>{"move complete", "move kill", "call complete", "call kill"}));
+  EXPECT_EQ(Tweens::Get().ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, QueryingATargetWithoutTweens) {
   Transform& t = NewTransform();
   EXPECT_FALSE(IsTweening(t));

@@ -187,6 +187,25 @@ TEST_F(TweenTest, IntValueStepsThroughWholeNumbersAndLandsOnTheEnd) {
   EXPECT_EQ(g.count, 7);
 }
 
+TEST_F(TweenTest, IntValuesBeyondFloatPrecisionStayExact) {
+  // Gold counts past 2^24 cannot be held by a float; the tween still lands on the exact end.
+  Gauge& g = world.CreateObject("gauge").AddComponent<Gauge>();
+  g.count = 16777217;
+  TweenValue(g, [&] { return g.count; }, [&](int v) { g.count = v; }, 3, 1).SetRelative();
+  Run(1);
+  EXPECT_EQ(g.count, 16777220);
+  TweenValue(g, [&] { return g.count; }, [&](int v) { g.count = v; }, 2147483000, 1).From();
+  EXPECT_EQ(g.count, 2147483000);
+  Run(0.5f);
+  EXPECT_GT(g.count, 16777220);
+  Run(0.5f);
+  EXPECT_EQ(g.count, 16777220);
+  g.count = 2147483000;
+  TweenValue(g, [&] { return g.count; }, [&](int v) { g.count = v; }, 2147483647, 0.5f).SetEase(Ease::OutBack);
+  Run(0.25f);
+  EXPECT_EQ(g.count, 2147483647);  // the overshoot is held at the largest int
+}
+
 TEST_F(TweenTest, FieldTweenWritesInPlace) {
   Gauge& g = world.CreateObject("gauge").AddComponent<Gauge>();
   g.level = 1;

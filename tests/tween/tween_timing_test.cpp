@@ -11,10 +11,13 @@ namespace {
 TEST_F(TweenTest, DelayHoldsTheTweenBack) {
   Transform& t = NewTransform();
   TweenHandle h = TweenLocalMoveX(t, 1, 1).SetEase(Ease::Linear).SetDelay(0.5f);
-  Run(0.5f);
+  Run(0.375f);
   EXPECT_EQ(t.LocalPosition().x, 0);
   EXPECT_TRUE(h.IsActive());
+  EXPECT_FALSE(h.IsPlaying());
   EXPECT_TRUE(IsTweening(t));  // waiting counts as tweening
+  Run(0.125f);
+  EXPECT_TRUE(h.IsPlaying());
   Run(0.5f);
   EXPECT_FLOAT_EQ(t.LocalPosition().x, 0.5f);
   Run(0.5f);
