@@ -76,8 +76,10 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
     return 1;
   }
   SDL_GL_MakeCurrent(sdl.window, sdl.context);
-  const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
-  Log::Info(std::string("native app: ") + SDL_GetCurrentVideoDriver() + ", " +
+  // The offscreen driver accepts a swap interval but never waits for a display: pace it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool vsync = SDL_GL_SetSwapInterval(1) == 0 && !(driver && std::string(driver) == "offscreen");
+  Log::Info(std::string("native app: ") + (driver ? driver : "?") + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
