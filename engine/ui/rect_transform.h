@@ -41,7 +41,9 @@ class RectTransform : public Component {
     }
   };
 
-  // The object's RectTransform, added when it has none.
+  // The object's RectTransform, added when it has none. Canvases and graphics add one at
+  // their creation, so scene code uses this rather than AddComponent (a second
+  // RectTransform on an object would be ignored).
   static RectTransform& Ensure(GameObject& object);
 
   const glm::vec2& AnchorMin() const { return anchorMin_; }
