@@ -84,6 +84,8 @@ std::vector<PrimitiveCase> Cases() {
   };
 }
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(PrimitiveTest, IsWellFormedWithUnitNormalsAndExpectedBounds) {

@@ -42,6 +42,8 @@ struct QuitCase {
   std::function<void()> push;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
 class NativeAppQuit : public ::testing::TestWithParam<QuitCase> {};
 
 TEST_P(NativeAppQuit, EndsTheRealTimeLoopCleanly) {
