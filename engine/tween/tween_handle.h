@@ -28,7 +28,7 @@ class TweenHandle {
   // loops until killed; 0 counts as 1. Yoyo plays every second loop backwards.
   TweenHandle& SetLoops(int count, LoopType type = LoopType::Restart);
   // The end value is an offset from the start value ("by") instead of an absolute value
-  // ("to"). Set it before the tween starts.
+  // ("to"). Set it before the tween starts (and before From(), which reads it).
   TweenHandle& SetRelative(bool relative = true);
   // Swaps the ends: the given value becomes the start, the current value the end. The
   // target jumps to the start value at once (also during a delay). Before the tween starts.
