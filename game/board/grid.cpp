@@ -7,6 +7,17 @@
 #include "game/board/element.h"
 #include "game/board/grid_box.h"
 #include "game/board/item_level.h"
+#include "game/core/button_pulse.h"
+#include "game/core/game_manager.h"
+#include "game/core/saturating.h"
+#include "game/core/ui_manager.h"
+#include "game/runner/character.h"
+#include "game/runner/closed_place.h"
+#include "engine/core/random.h"
+#include "engine/tween/tween_functions.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 
 using engine::SettingsStore;
 
@@ -43,4 +54,144 @@ bool Grid::PlaceInFirstFreeCell(const std::function<int()>& decideLevel) {
     return true;
   }
   return false;
+}
+
+// ---- Shop ----------------------------------------------------------------------------
+
+namespace {
+void SetLabel(engine::Handle<engine::TextLabel>& label, int price) { label->text = Grid::PriceText(price); }
+}  // namespace
+
+bool Grid::LoadPrice(const char* key, int firstRun, int& price) {
+  price = SettingsStore::GetInt(key);
+  if (price != 0) return false;
+  SettingsStore::SetInt(key, firstRun);
+  price = SettingsStore::GetInt(key);
+  return true;
+}
+
+void Grid::OnCreate() {
+  treadmillLevel = SettingsStore::GetInt(PrefsThreadMillKey);
+  ShowTreadmill();
+}
+
+void Grid::ShowTreadmill() {
+  for (auto& mill : mills)
+    if (engine::GameObject* m = mill.Get()) m->SetActive(false);
+  engine::At(mills, static_cast<std::size_t>(treadmillLevel), "mills")->SetActive(true);
+  if (treadmillLevel == kTopTreadmillLevel) {
+    fakeNextButton->SetActive(true);
+    visualNextButton->SetActive(false);
+  }
+}
+
+void Grid::OnFirstFrame() {
+  if (LoadPrice(PrefsAddKey, 5, upgradeAddCost)) Tutorial();
+  LoadPrice(PrefsIncomeKey, 10, upgradeIncomeCost);
+  LoadPrice(PrefsNextKey, 1000, upgradeNextCost);
+  SetLabel(addText, upgradeAddCost);
+  SetLabel(incomeText, upgradeIncomeCost);
+  SetLabel(nextText, upgradeNextCost);
+}
+
+void Grid::OnTick() {
+  // Affordable when the purchase would go through: gold >= price.
+  const int gold = GameManager::Instance().currentGold;
+  const struct {
+    int price;
+    engine::Handle<engine::Image>& image;
+    engine::Handle<engine::Image>& icon;
+  } buttons[] = {{upgradeAddCost, addImage, addIcon},
+                 {upgradeIncomeCost, incomeImage, incomeIcon},
+                 {upgradeNextCost, nextImage, nextIcon}};
+  for (const auto& b : buttons) {
+    const bool affordable = gold >= b.price;
+    b.image->SetEnabled(affordable);
+    b.icon->SetEnabled(affordable);
+  }
+}
+
+engine::Routine Grid::SoundKiller() {
+  buttonSound->SetActive(true);
+  co_await engine::Wait::Seconds(0.3);
+  buttonSound->SetActive(false);
+}
+
+bool Grid::HasFreeCell() const {
+  for (const auto& box : gridBoxes)
+    if (box->isEmpty) return true;
+  return false;
+}
+
+void Grid::RefuseAdd() {
+  engine::Transform& button = addButton->GetTransform();
+  if (engine::IsTweening(button)) return;  // one shake at a time keeps the button where it belongs
+  engine::TweenShakePosition(button, 0.3f, glm::vec3(12, 0, 0), 20, 0, false, true);
+}
+
+void Grid::AddNewElement() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.currentGold < upgradeAddCost) return;
+  if (!HasFreeCell()) {
+    RefuseAdd();  // nothing could be placed: charge nothing
+    return;
+  }
+  ButtonPulse(addButton->GetTransform());
+  ButtonPulse(addButton1->GetTransform());
+  StartRoutine("SoundKiller", SoundKiller());
+  gm.currentGold = SaturatingSub(gm.currentGold, upgradeAddCost);
+  upgradeAddCost = SaturatingAdd(upgradeAddCost, addCostMultiplier);
+  UIManager::Instance().UpdateCurrentCoin();
+  SettingsStore::SetInt(PrefsAddKey, upgradeAddCost);
+  SetLabel(addText, upgradeAddCost);
+  bool energy = false;
+  PlaceInFirstFreeCell([&] {
+    if (!haveEnergy && engine::Random::Range(0, 5) == 0) {
+      energy = true;
+      return ItemLevel::kEnergyDrink;
+    }
+    return engine::Random::Range(0, 2) == 1 ? ItemLevel::kShoesBase : 0;
+  });
+  if (energy) haveEnergy = true;
+}
+
+void Grid::IncomeUpgrade() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.currentGold < upgradeIncomeCost) return;
+  ButtonPulse(incomeButton->GetTransform());
+  ButtonPulse(incomeButton1->GetTransform());
+  StartRoutine("SoundKiller", SoundKiller());
+  gm.currentGold = SaturatingSub(gm.currentGold, upgradeIncomeCost);
+  upgradeIncomeCost = SaturatingAdd(upgradeIncomeCost, incomeCostMultiplier);
+  UIManager::Instance().UpdateCurrentCoin();
+  gm.currentIncome = SaturatingAdd(gm.currentIncome, 1);
+  SettingsStore::SetInt(PrefsIncomeKey, upgradeIncomeCost);
+  SetLabel(incomeText, upgradeIncomeCost);
+}
+
+void Grid::TreadmillUpgrade() {
+  if (treadmillLevel >= kTopTreadmillLevel) return;
+  GameManager& gm = GameManager::Instance();
+  if (gm.currentGold < upgradeNextCost) return;
+  ButtonPulse(nextButton->GetTransform());
+  ButtonPulse(nextButton1->GetTransform());
+  StartRoutine("SoundKiller", SoundKiller());
+  gm.currentGold = SaturatingSub(gm.currentGold, upgradeNextCost);
+  upgradeNextCost = SaturatingAdd(upgradeNextCost, nextCostMultiplier);
+  UIManager::Instance().UpdateCurrentCoin();
+  SettingsStore::SetInt(PrefsNextKey, upgradeNextCost);
+  SetLabel(nextText, upgradeNextCost);
+  tutorialArrow->SetActive(false);
+  ++treadmillLevel;
+  upgradeParticle->Play();
+  runningBelt->PlayAnimation();
+  gm.currentIncome = SaturatingAdd(gm.currentIncome, 1);
+  SettingsStore::SetInt(PrefsThreadMillKey, treadmillLevel);
+  engine::Haptics::Medium();
+  ShowTreadmill();
+  player->textAnim->PlayAnimation();
+}
+
+void Grid::Tutorial() {
+  // The guided first run is not part of this board yet: a first run starts with the shop open.
 }

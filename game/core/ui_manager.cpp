@@ -1,5 +1,12 @@
 #include "game/core/ui_manager.h"
 
+#include "engine/core/game_object.h"
+#include "engine/core/settings_store.h"
+#include "engine/ui/text_label.h"
+#include "game/core/button_pulse.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
+
 void UIManager::ShowPanel(PanelType panelType, bool hideOthers) {
   for (const Panel& p : panels) {
     if (p.panelType == panelType || panelType == PanelType::All) p.Show();
@@ -10,4 +17,25 @@ void UIManager::ShowPanel(PanelType panelType, bool hideOthers) {
 void UIManager::HidePanel(PanelType panelType) {
   for (const Panel& p : panels)
     if (p.panelType == panelType || panelType == PanelType::All) p.Hide();
+}
+
+void UIManager::OnFirstFrame() { currentGoldText->text = std::to_string(GameManager::Instance().currentGold); }
+
+void UIManager::UpdateCurrentCoin() {
+  const int gold = GameManager::Instance().currentGold;
+  currentGoldText->text = std::to_string(gold);
+  ButtonPulse(currentGoldText->GetTransform());
+  engine::SettingsStore::SetInt(GameManager::PrefsGoldKey, gold);
+}
+
+void UIManager::UpdateCurrentLevel() { ButtonPulse(currentStackText->GetTransform()); }
+
+void UIManager::UpdateLevelTexts() {
+  const std::string n = std::to_string(int64_t{engine::SettingsStore::GetInt(LevelManager::PrefsLevelKey)} + 1);
+  if (engine::TextLabel* win = winLevelText.Get()) win->text = "Level " + n + " Completed";
+  if (engine::TextLabel* lose = loseLevelText.Get()) lose->text = "Level " + n + " Failed";
+}
+
+void UIManager::UpdateLevelText() {
+  currentLevelText->text = "LEVEL " + std::to_string(int64_t{engine::SettingsStore::GetInt(LevelManager::PrefsLevelKey)} + 1);
 }

@@ -1,6 +1,6 @@
 // A small board scene for game tests: nine cells with their items (16 pickable models each),
 // a runner with 7 + 7 worn models, drop areas for shoes and clothes, a trash bin, tap areas,
-// an input panel, a perspective camera looking at the board along +Z, and the controller.
+// the shop buttons and the HUD gold label with the game and UI managers.
 // Layers: items 8, cells 9, shoes area 10, clothes area 11, tap areas 12, trash 13.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/anim/animation_graph.h"
 #include "engine/anim/particle_effect.h"
+#include "engine/audio/haptics_recorder.h"
 #include "engine/core/memory_settings_backend.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
@@ -18,11 +19,16 @@
 #include "engine/physics/camera.h"
 #include "engine/physics/screen.h"
 #include "engine/render/world_text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/board/element.h"
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
 #include "game/runner/character.h"
 #include "game/runner/closed_place.h"
+#include "game/core/game_manager.h"
+#include "game/core/ui_manager.h"
 
 namespace board_fixture {
 
@@ -60,6 +66,7 @@ struct Board {
   void Build(std::function<void(engine::World&)> extra = {}) {
     world.RegisterScene(0, [this, extra](engine::World& w) {
       BuildBoard(w);
+      BuildShopAndHud(w);
       if (extra) extra(w);
     });
     world.LoadSceneNow(0);
@@ -115,6 +122,54 @@ struct Board {
     grid->player = runner;
   }
 
+  // The game and UI managers with the gold label, the three shop buttons (and their copies)
+  // with price labels and affordability images, four treadmill models with the two looks of
+  // the treadmill button, the belt pop and the button sound.
+  void BuildShopAndHud(engine::World& w) {
+      gm = &w.CreateObject("GameManager").AddComponent<GameManager>();
+      ui = &w.CreateObject("UIManager").AddComponent<UIManager>();
+      ui->currentGoldText = &w.CreateObject("Gold").AddComponent<engine::TextLabel>();
+      ui->currentLevelText = &w.CreateObject("LevelLabel").AddComponent<engine::TextLabel>();
+      Grid& g = *grid;
+      auto button = [&](const char* name) { return &w.CreateObject(name).AddComponent<engine::Button>(); };
+      auto label = [&](const char* name) { return &w.CreateObject(name).AddComponent<engine::TextLabel>(); };
+      auto image = [&](const char* name) { return &w.CreateObject(name).AddComponent<engine::Image>(); };
+      g.addButton = button("Add");
+      g.addButton1 = button("Add1");
+      g.incomeButton = button("Income");
+      g.incomeButton1 = button("Income1");
+      g.nextButton = button("Next");
+      g.nextButton1 = button("Next1");
+      g.addText = label("AddPrice");
+      g.incomeText = label("IncomePrice");
+      g.nextText = label("NextPrice");
+      g.addImage = image("AddImage");
+      g.addIcon = image("AddIcon");
+      g.incomeImage = image("IncomeImage");
+      g.incomeIcon = image("IncomeIcon");
+      g.nextImage = image("NextImage");
+      g.nextIcon = image("NextIcon");
+      for (int level = 0; level < 4; ++level) g.mills.emplace_back(w.CreateObject("Mill" + std::to_string(level)));
+      g.fakeNextButton = &w.CreateObject("FakeNext");
+      g.fakeNextButton->SetActive(false);
+      g.visualNextButton = &w.CreateObject("VisualNext");
+      g.buttonSound = &w.CreateObject("ButtonSound");
+      g.buttonSound->SetActive(false);
+      g.tutorialArrow = &w.CreateObject("Arrow");
+      g.upgradeParticle = &w.CreateObject("UpgradeFx").AddComponent<engine::ParticleEffect>();
+      g.runningBelt = &w.CreateObject("Belt").AddComponent<ClosedPlace>();
+      g.addCostMultiplier = 3;
+      g.incomeCostMultiplier = 10;
+      g.nextCostMultiplier = 1000;
+  }
+
+  int ShownMill() const {
+    int shown = -1;
+    for (int i = 0; i < 4; ++i)
+      if (grid->mills[i]->ActiveSelf()) shown = shown == -1 ? i : -2;
+    return shown;
+  }
+
   // Runs frames of 1/60 s.
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
@@ -135,9 +190,12 @@ struct Board {
   GridBox& Cell(int n) { return *grid->gridBoxes[n]; }
   Element& Item(int n) { return *grid->elements[n]; }
 
+  engine::HapticsRecorder quietHaptics;  // keeps pulses out of the test log; tests nest their own
   engine::World world;
   Grid* grid = nullptr;
   Character* runner = nullptr;
+  GameManager* gm = nullptr;
+  UIManager* ui = nullptr;
 };
 
 }  // namespace board_fixture

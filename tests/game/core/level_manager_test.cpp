@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
+#include "engine/ui/text_label.h"
 #include "game/core/level_manager.h"
 #include "game/core/list_extensions.h"
 #include "game/core/ui_manager.h"
@@ -24,6 +25,7 @@ struct LevelScene {
   explicit LevelScene(std::vector<std::string> names, bool tutorial, bool presetLevel = false) {
     world.RegisterScene(0, [=, this](World& w) {
       auto& ui = w.CreateObject("UI").AddComponent<UIManager>();
+      ui.currentGoldText = &w.CreateObject("Gold").AddComponent<engine::TextLabel>();
       tapPanel = &w.CreateObject("TapToPlay");
       ui.panels.push_back({tapPanel, PanelType::TapToPlay});
       auto& manager = w.CreateObject("LevelManager").AddComponent<LevelManager>();

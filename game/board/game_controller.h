@@ -1,0 +1,79 @@
+// The one controller between the finger and the board: a press on a tap area starts a tap
+// boost, a press on an item picks it up and "FollowRoutine" flies it under the finger every
+// physics step; the release decides by ray picks, in the order board cell, shoes area,
+// clothes area, trash bin, whether the item moves, merges, is equipped, boosts the runner,
+// makes it fall, is thrown away, or flies home. Also runs the boost, energy and fall sequences.
+#pragma once
+
+#include <vector>
+
+#include "engine/anim/particle_effect.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/ray.h"
+#include "game/core/mono_singleton.h"
+
+class Character;
+class Element;
+class FollowCamera;
+class Grid;
+class GridBox;
+class InputPanel;
+
+class GameController : public MonoSingleton<GameController> {
+ public:
+  engine::Handle<Character> character;
+  engine::Handle<engine::GameObject> shoesPosition, clothesPosition, trashPosition;
+  engine::Handle<engine::ParticleEffect> trashParticle;
+  float boostedSpeed = 0;
+  float boostTime = 1.5f;
+  engine::Handle<engine::ParticleEffect> windParticle;
+  engine::Handle<FollowCamera> followCamera;
+  engine::Handle<engine::ParticleEffect> levelUpParticle;
+  engine::Handle<Grid> grid;
+  engine::Handle<engine::GameObject> tutorialArrow;
+  engine::Handle<engine::GameObject> trashBin;
+  engine::Handle<engine::GameObject> trashAnim;
+  std::vector<engine::Handle<engine::GameObject>> clickers;
+  float boostCd = 5;
+  engine::Handle<engine::GameObject> mergeSound, thrashSound, boostSound;
+  engine::Handle<engine::GameObject> oilBelt, runningBelt;
+  engine::Handle<Element> element;  // the item being dragged, or absent
+  engine::LayerMask elementLayer, gridBoxLayer, shoesLayer, clothesLayer, clickerLayer, trashLayer;
+  engine::Handle<engine::GameObject> loseCanvas, UIPanel;
+
+  void InputEnable();
+  void InputDisable();
+  void OnPointerDown();
+  void OnPointerUp();
+  void ElementReturn();
+  engine::Routine MergeParticle(engine::Handle<GridBox> gridBox);
+  // Restarts the tap boost without a haptic pulse (the tutorial's tap button).
+  void TutorialBoost();
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine FollowRoutine();
+  engine::Routine SoundKiller(engine::Handle<engine::GameObject> sound, double seconds);
+  engine::Routine BoostRoutine();
+  engine::Routine EnergyRoutine();
+  engine::Routine Lose();
+
+  // The main camera's ray through the pointer's current position.
+  engine::Ray PointerRay() const;
+  // The closest hit of `ray` on `mask` (triggers included), within 100 units, or nullptr.
+  engine::GameObject* Pick(const engine::Ray& ray, engine::LayerMask mask) const;
+  void EndDrag();
+  void StartSound(const char* routine, engine::Handle<engine::GameObject> sound, double seconds);
+  void DropOnCell(Element& dragged, GridBox& target);
+  void EnergyDrop(Element& dragged);
+  void EquipEnding();
+
+  engine::Handle<InputPanel> inputPanel_;
+  uint64_t downSubscription_ = 0;
+  uint64_t upSubscription_ = 0;
+};
