@@ -17,9 +17,9 @@ const MIME = {
   '.png': 'image/png',
 };
 
-// Serves `root` on 127.0.0.1 (a free port). Only files directly under `root` exist; every
-// request is recorded in `requests` (method and path).
-async function serve(root) {
+// Serves `root` on 127.0.0.1 (`port`, or a free one). Only files directly under `root` exist;
+// every request is recorded in `requests` (method and path).
+async function serve(root, port = 0) {
   const requests = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -38,7 +38,10 @@ async function serve(root) {
     });
     fs.createReadStream(file).pipe(res);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
   const origin = `http://127.0.0.1:${server.address().port}`;
   return { origin, requests, close: () => new Promise((resolve) => server.close(resolve)) };
 }
