@@ -74,6 +74,7 @@ void PhysicsWorld::Register(Collider& c) {
   p.collider = &c;
   p.transform = &c.GetTransform();
   p.owner = &c.Owner();
+  p.convex = c.Convex();
   p.trigger = c.IsTrigger();
   p.body = c.AttachedBody();
   p.serial = nextSerial_++;
@@ -418,7 +419,9 @@ void PhysicsWorld::StepTriggers() {
     }
     if (q.fresh || A.movedStep > stepCount_ || B.movedStep > stepCount_) {
       q.fresh = false;
-      const bool touching = A.bounds.Overlaps(B.bounds) && ShapesOverlap(*A.collider, *B.collider);
+      const bool touching =
+          A.bounds.Overlaps(B.bounds) && (A.convex && B.convex ? ContactQuery::Overlap(*A.convex, *B.convex)
+                                                               : ShapesOverlap(*A.collider, *B.collider));
       if (touching != q.touching) {
         q.touching = touching;
         (touching ? enters_ : exits_).push_back({Key(q.serialA, q.serialB), q.a, q.b});
@@ -443,9 +446,13 @@ void PhysicsWorld::Deliver(const Report& r, bool enter) {
   auto send = [&](const Handle<Collider>& selfHandle, const Handle<Collider>& otherHandle) {
     Collider* self = selfHandle.Get();
     if (!self || !otherHandle.Get() || !self->Owner().ActiveInHierarchy()) return;
-    std::vector<Handle<Component>> components;
+    // A snapshot: hooks may add or remove components. Delivery never nests (hooks cannot
+    // run a physics step), so one buffer serves every reaction.
+    std::vector<Handle<Component>>& components = deliverScratch_;
+    components.clear();
     for (const auto& c : self->Owner().Components()) components.emplace_back(c.get());
-    for (auto& h : components) {
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      const Handle<Component> h = components[i];
       Component* c = h.Get();
       Collider* other = otherHandle.Get();
       if (!c || !other || !c->IsActiveAndEnabled()) continue;

@@ -30,6 +30,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/world_system.h"
 #include "engine/physics/collider.h"
@@ -128,6 +129,7 @@ class PhysicsWorld : public WorldSystem {
     Collider* collider = nullptr;  // null: free slot
     Transform* transform = nullptr;
     const GameObject* owner = nullptr;
+    const ConvexShape* convex = nullptr;  // the collider's world shape, or null for a mesh
     RigidBody* body = nullptr;
     Aabb bounds;
     Aabb fat;  // the tree leaf's box
@@ -190,6 +192,7 @@ class PhysicsWorld : public WorldSystem {
   std::vector<Report> enters_, exits_;
   std::vector<RigidBody*> bodies_;
   std::vector<ConvexShape> scratchA_, scratchB_;
+  std::vector<Handle<Component>> deliverScratch_;
 };
 
 }  // namespace engine
