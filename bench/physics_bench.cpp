@@ -67,7 +67,7 @@ BENCHMARK(BM_RayPick1000CollidersOneLayer);
 // transform changed.
 void BM_RayPick1000CollidersPosesSynced(benchmark::State& state) {
   PickScene scene(false);
-  PhysicsWorld::Get().SetAutoSyncTransforms(false);
+  PhysicsWorld::Get().SetRefreshPerQuery(false);
   RaycastHit hit;
   std::size_t i = 0, hits = 0;
   for (auto _ : state) {

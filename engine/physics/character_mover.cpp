@@ -47,12 +47,12 @@ bool CharacterMover::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir,
 
 uint32_t CharacterMover::Move(const glm::vec3& motion) {
   PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
-  physics.SyncForQuery();
+  physics.RefreshForQuery();
   Transform& transform = GetTransform();
   const glm::vec3 start = transform.Position();
   const ConvexShape base = CapsuleCollider::WorldCapsule(transform.LocalToWorld(), center_, radius_, height_, 1);
   const LayerMask mask = physics.CollisionMask(Owner().Layer());
-  const float groundCos = std::cos(glm::radians(slopeLimit_));
+  const float groundCos = std::cos(glm::radians(maxSlope_));
   auto skip = [&](const Collider& other) {
     if (&other == this || other.GetTransform().IsChildOf(transform)) return true;
     const RigidBody* b = physics.BodyOf(other);
@@ -83,9 +83,9 @@ uint32_t CharacterMover::Move(const glm::vec3& motion) {
       if (!deepest) break;
       const glm::vec3 n = deepest->contact.normal;
       offset += n * deepest->contact.depth;
-      if (n.y >= groundCos) flags_ |= Below;
-      else if (n.y <= -groundCos) flags_ |= Above;
-      else flags_ |= Sides;
+      if (n.y >= groundCos) flags_ |= Ground;
+      else if (n.y <= -groundCos) flags_ |= Ceiling;
+      else flags_ |= Wall;
       // Slide: the rest of the motion loses its component into the surface.
       const float into = glm::dot(step, n);
       if (into < 0) step -= into * n;
@@ -93,10 +93,10 @@ uint32_t CharacterMover::Move(const glm::vec3& motion) {
   }
   transform.SetPosition(start + offset);
 
-  grounded_ = (flags_ & Below) != 0;
+  grounded_ = (flags_ & Ground) != 0;
   if (!grounded_) {
     contacts.clear();
-    physics.SolidContacts(at(offset), mask, skinWidth_, skip, contacts);
+    physics.SolidContacts(at(offset), mask, groundDistance_, skip, contacts);
     for (const auto& c : contacts)
       if (c.contact.normal.y >= groundCos) grounded_ = true;
   }

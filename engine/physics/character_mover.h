@@ -16,12 +16,12 @@ namespace engine {
 class CharacterMover : public Collider {
  public:
   // Bits of what the last Move ran into.
-  enum CollisionFlags : uint32_t { None = 0, Sides = 1, Above = 2, Below = 4 };
+  enum MoveContact : uint32_t { None = 0, Wall = 1, Ceiling = 2, Ground = 4 };
 
   // Moves by `motion` (world units). Returns the collision flags of this move.
   uint32_t Move(const glm::vec3& motion);
-  // After the last Move: standing on a surface no steeper than SlopeLimit(), within
-  // SkinWidth() below the capsule.
+  // After the last Move: standing on a surface no steeper than MaxSlope(), within
+  // GroundDistance() below the capsule.
   bool IsGrounded() const { return grounded_; }
   uint32_t Flags() const { return flags_; }
   // Displacement actually made by the last Move divided by the frame's delta time.
@@ -34,11 +34,11 @@ class CharacterMover : public Collider {
   float Height() const { return height_; }
   void SetHeight(float height);
   // Contact distance for the grounded test.
-  float SkinWidth() const { return skinWidth_; }
-  void SetSkinWidth(float skin) { skinWidth_ = skin < 0 ? 0 : skin; }
+  float GroundDistance() const { return groundDistance_; }
+  void SetGroundDistance(float skin) { groundDistance_ = skin < 0 ? 0 : skin; }
   // Degrees from the horizontal; steeper surfaces are walls.
-  float SlopeLimit() const { return slopeLimit_; }
-  void SetSlopeLimit(float degrees) { slopeLimit_ = degrees; }
+  float MaxSlope() const { return maxSlope_; }
+  void SetMaxSlope(float degrees) { maxSlope_ = degrees; }
 
   Aabb UpdateWorldShape(const glm::mat4& localToWorld) override;
   bool RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, RaycastHit& hit) const override;
@@ -48,8 +48,8 @@ class CharacterMover : public Collider {
   glm::vec3 center_{0};
   float radius_ = 0.5f;
   float height_ = 2;
-  float skinWidth_ = 0.02f;
-  float slopeLimit_ = 45;
+  float groundDistance_ = 0.02f;
+  float maxSlope_ = 45;
   ConvexShape world_;
   bool grounded_ = false;
   uint32_t flags_ = None;

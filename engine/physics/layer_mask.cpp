@@ -20,7 +20,7 @@ std::array<std::string, 32>& Names() {
 
 LayerMask LayerMask::FromNames(std::initializer_list<std::string_view> names) {
   LayerMask mask;
-  for (std::string_view name : names) mask = mask | Of(NameToLayer(name));
+  for (std::string_view name : names) mask = mask | Of(LayerNamed(name));
   return mask;
 }
 
@@ -29,13 +29,13 @@ void LayerMask::SetLayerName(int layer, std::string name) {
   Names()[layer] = std::move(name);
 }
 
-const std::string& LayerMask::LayerToName(int layer) {
+const std::string& LayerMask::NameOf(int layer) {
   static const std::string none;
   if (layer < 0 || layer > 31) return none;
   return Names()[layer];
 }
 
-int LayerMask::NameToLayer(std::string_view name) {
+int LayerMask::LayerNamed(std::string_view name) {
   if (name.empty()) return -1;
   for (int i = 0; i < 32; ++i)
     if (Names()[i] == name) return i;

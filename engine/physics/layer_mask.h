@@ -2,7 +2,7 @@
 // queries and the layer collision table; plus the process-wide table of layer names that
 // scene content fills in ("Item" = 8 ...).
 //
-// Named by default: 0 "Default", 1 "IgnoreRaycast", 5 "UI". DefaultRaycastLayers() is
+// Named by default: 0 "Default", 1 "IgnoreRaycast", 5 "UI". DefaultPickLayers() is
 // every layer except 1.
 #pragma once
 
@@ -21,7 +21,7 @@ struct LayerMask {
 
   static constexpr LayerMask Everything() { return LayerMask(0xffffffffu); }
   static constexpr LayerMask Nothing() { return LayerMask(0); }
-  static constexpr LayerMask DefaultRaycastLayers() { return LayerMask(~(1u << 1)); }
+  static constexpr LayerMask DefaultPickLayers() { return LayerMask(~(1u << 1)); }
   // Layer outside 0..31: an empty mask.
   static constexpr LayerMask Of(int layer) { return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u); }
   // Mask of the named layers; unknown names add nothing.
@@ -36,9 +36,9 @@ struct LayerMask {
   // Layer names. SetLayerName throws EngineError for a layer outside 0..31.
   static void SetLayerName(int layer, std::string name);
   // "" for an unnamed layer or one outside 0..31.
-  static const std::string& LayerToName(int layer);
+  static const std::string& NameOf(int layer);
   // -1 when no layer has that name.
-  static int NameToLayer(std::string_view name);
+  static int LayerNamed(std::string_view name);
 };
 
 }  // namespace engine

@@ -22,38 +22,38 @@ class Physics {
   static constexpr float kInfinity = PhysicsWorld::kInfinity;
 
   static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
-                      LayerMask mask = LayerMask::DefaultRaycastLayers(), QueryTriggers triggers = QueryTriggers::Hit) {
+                      LayerMask mask = LayerMask::DefaultPickLayers(), QueryTriggers triggers = QueryTriggers::Hit) {
     return PhysicsWorld::Get().Raycast(ray, hit, maxDistance, mask, triggers);
   }
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-                      float maxDistance = kInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                      float maxDistance = kInfinity, LayerMask mask = LayerMask::DefaultPickLayers(),
                       QueryTriggers triggers = QueryTriggers::Hit) {
     return PhysicsWorld::Get().Raycast(Ray{origin, direction}, hit, maxDistance, mask, triggers);
   }
-  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                            LayerMask mask = LayerMask::DefaultRaycastLayers(),
+  static std::vector<RaycastHit> RaycastAllHits(const Ray& ray, float maxDistance = kInfinity,
+                                            LayerMask mask = LayerMask::DefaultPickLayers(),
                                             QueryTriggers triggers = QueryTriggers::Hit) {
-    return PhysicsWorld::Get().RaycastAll(ray, maxDistance, mask, triggers);
+    return PhysicsWorld::Get().RaycastAllHits(ray, maxDistance, mask, triggers);
   }
-  static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+  static std::vector<Collider*> SphereOverlaps(const glm::vec3& center, float radius,
                                               LayerMask mask = LayerMask::Everything(),
                                               QueryTriggers triggers = QueryTriggers::Hit) {
-    return PhysicsWorld::Get().OverlapSphere(center, radius, mask, triggers);
+    return PhysicsWorld::Get().SphereOverlaps(center, radius, mask, triggers);
   }
-  static std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+  static std::vector<Collider*> BoxOverlaps(const glm::vec3& center, const glm::vec3& halfExtents,
                                            const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                                            LayerMask mask = LayerMask::Everything(),
                                            QueryTriggers triggers = QueryTriggers::Hit) {
-    return PhysicsWorld::Get().OverlapBox(center, halfExtents, rotation, mask, triggers);
+    return PhysicsWorld::Get().BoxOverlaps(center, halfExtents, rotation, mask, triggers);
   }
 
   static const glm::vec3& Gravity() { return PhysicsWorld::Get().Gravity(); }
   static void SetGravity(const glm::vec3& g) { PhysicsWorld::Get().SetGravity(g); }
-  static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true) {
-    PhysicsWorld::Get().IgnoreLayerCollision(layerA, layerB, ignore);
+  static void SetLayersCollide(int layerA, int layerB, bool collide) {
+    PhysicsWorld::Get().SetLayersCollide(layerA, layerB, collide);
   }
   static bool LayersCollide(int layerA, int layerB) { return PhysicsWorld::Get().LayersCollide(layerA, layerB); }
-  static void SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
+  static void RefreshPoses() { PhysicsWorld::Get().RefreshPoses(); }
 };
 
 }  // namespace engine

@@ -37,10 +37,10 @@ PhysicsWorld::PhysicsWorld() {
 PhysicsWorld& PhysicsWorld::Get() { return Of(World::Get()); }
 PhysicsWorld& PhysicsWorld::Of(World& world) { return world.GetOrAddSystem<PhysicsWorld>(); }
 
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
   if (a < 0 || a > 31 || b < 0 || b > 31)
     throw EngineError("layer pair " + std::to_string(a) + ", " + std::to_string(b) + " outside 0..31");
-  if (ignore) {
+  if (!collide) {
     collisionMasks_[a] &= ~(1u << b);
     collisionMasks_[b] &= ~(1u << a);
   } else {
@@ -154,7 +154,7 @@ RigidBody* PhysicsWorld::BodyOf(const Collider& c) const {
 
 // --- poses ---
 
-void PhysicsWorld::SyncProxy(Proxy& p) {
+void PhysicsWorld::RefreshProxy(Proxy& p) {
   const int slot = static_cast<int>(&p - proxies_.data());
   const glm::mat4& m = p.transform->LocalToWorld();
   const int layer = p.owner->Layer();
@@ -177,20 +177,20 @@ void PhysicsWorld::SyncProxy(Proxy& p) {
   }
 }
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::RefreshPoses() {
   const uint64_t stamp = ChangeStampOf<Transform>();
   for (std::size_t i = 0, n = proxies_.size(); i < n; ++i)
-    if (proxies_[i].collider) SyncProxy(proxies_[i]);
+    if (proxies_[i].collider) RefreshProxy(proxies_[i]);
   syncedStamp_ = stamp;
   changedSinceSync_ = false;
 }
 
-void PhysicsWorld::SyncForQuery() {
-  if (!autoSync_) return;
+void PhysicsWorld::RefreshForQuery() {
+  if (!refreshPerQuery_) return;
   if constexpr (HasChangeStamp<Transform>) {
     if (!changedSinceSync_ && ChangeStampOf<Transform>() == syncedStamp_) return;
   }
-  SyncTransforms();
+  RefreshPoses();
 }
 
 // --- queries ---
@@ -199,7 +199,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
                            QueryTriggers triggers) {
   const float len = glm::length(ray.direction);
   if (!(len > 0) || !(maxDistance >= 0)) return false;
-  SyncForQuery();
+  RefreshForQuery();
   const glm::vec3 dir = ray.direction / len;
   bool found = false;
   uint32_t bestSerial = 0;
@@ -221,12 +221,12 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
   return found;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
+std::vector<RaycastHit> PhysicsWorld::RaycastAllHits(const Ray& ray, float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) {
   std::vector<std::pair<uint32_t, RaycastHit>> hits;
   const float len = glm::length(ray.direction);
   if (!(len > 0) || !(maxDistance >= 0)) return {};
-  SyncForQuery();
+  RefreshForQuery();
   const glm::vec3 dir = ray.direction / len;
   tree_.Raycast(ray.origin, dir, maxDistance, mask.bits, [&](int slot, float& maxT) {
     const Proxy& p = proxies_[slot];
@@ -249,7 +249,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 }
 
 std::vector<Collider*> PhysicsWorld::Overlap(const ConvexShape& shape, LayerMask mask, QueryTriggers triggers) {
-  SyncForQuery();
+  RefreshForQuery();
   std::vector<std::pair<uint32_t, Collider*>> found;
   const Aabb region = shape.Bounds();
   tree_.Query(region, mask.bits, [&](int slot) {
@@ -277,12 +277,12 @@ std::vector<Collider*> PhysicsWorld::Overlap(const ConvexShape& shape, LayerMask
   return out;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+std::vector<Collider*> PhysicsWorld::SphereOverlaps(const glm::vec3& center, float radius, LayerMask mask,
                                                    QueryTriggers triggers) {
   return Overlap(ConvexShape::Sphere(center, std::abs(radius)), mask, triggers);
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+std::vector<Collider*> PhysicsWorld::BoxOverlaps(const glm::vec3& center, const glm::vec3& halfExtents,
                                                 const glm::quat& rotation, LayerMask mask, QueryTriggers triggers) {
   const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
   const glm::vec3 axes[3] = {r[0], r[1], r[2]};
@@ -316,16 +316,16 @@ void PhysicsWorld::MaintainTree() {
 }
 
 void PhysicsWorld::OnInput() {
-  SyncTransforms();
+  RefreshPoses();
   MaintainTree();
 }
 
 void PhysicsWorld::OnPhysicsStep() {
-  SyncTransforms();
+  RefreshPoses();
   MaintainTree();
   if (!bodies_.empty()) {
     StepBodies();
-    SyncTransforms();
+    RefreshPoses();
   }
   StepTriggers();
 }

@@ -9,11 +9,11 @@
 // each frame's input step re-read them too). Re-reading costs a few nanoseconds per collider;
 // when the core's Transform offers a process-wide ChangeStamp() (bumped by every transform
 // or layer change) a query skips it while nothing has changed. A game that moves colliders
-// only at known times may switch the per-query re-read off (SetAutoSyncTransforms(false))
-// and call SyncTransforms() itself; physics steps and input steps still re-read.
+// only at known times may switch the per-query re-read off (SetRefreshPerQuery(false))
+// and call RefreshPoses() itself; physics steps and input steps still re-read.
 //
 // Trigger pairs: a pair is any two colliders on different objects, at least one a trigger,
-// whose layers collide (see IgnoreLayerCollision). Entry is reported once when the shapes
+// whose layers collide (see SetLayersCollide). Entry is reported once when the shapes
 // start to overlap (touching counts), exit once when they stop overlapping or when the pair
 // ends otherwise (a collider disabled, deactivated, destroyed, or no longer a trigger).
 // Exits of a step are delivered before its entries, each list ordered by the order in which
@@ -62,7 +62,7 @@ class PhysicsWorld : public WorldSystem {
   void SetGravity(const glm::vec3& g) { gravity_ = g; }
   // Layer collision table: which layer pairs touch (triggers, movers, bodies). All pairs do
   // by default. Ray picks and overlap queries use their own mask and ignore this table.
-  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  void SetLayersCollide(int layerA, int layerB, bool collide);
   bool LayersCollide(int layerA, int layerB) const;
   // The layers that `layer` collides with.
   LayerMask CollisionMask(int layer) const;
@@ -71,28 +71,28 @@ class PhysicsWorld : public WorldSystem {
   // Closest hit of the ray within maxDistance (along the normalised direction) among
   // colliders on `mask` layers; ties go to the collider enabled first.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
-               LayerMask mask = LayerMask::DefaultRaycastLayers(), QueryTriggers triggers = QueryTriggers::Hit);
+               LayerMask mask = LayerMask::DefaultPickLayers(), QueryTriggers triggers = QueryTriggers::Hit);
   // Every collider the ray enters, nearest first.
-  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                     LayerMask mask = LayerMask::DefaultRaycastLayers(),
+  std::vector<RaycastHit> RaycastAllHits(const Ray& ray, float maxDistance = kInfinity,
+                                     LayerMask mask = LayerMask::DefaultPickLayers(),
                                      QueryTriggers triggers = QueryTriggers::Hit);
   // Colliders overlapping (or touching) the shape, in the order they were enabled.
-  std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+  std::vector<Collider*> SphereOverlaps(const glm::vec3& center, float radius,
                                        LayerMask mask = LayerMask::Everything(),
                                        QueryTriggers triggers = QueryTriggers::Hit);
-  std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+  std::vector<Collider*> BoxOverlaps(const glm::vec3& center, const glm::vec3& halfExtents,
                                     const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                                     LayerMask mask = LayerMask::Everything(),
                                     QueryTriggers triggers = QueryTriggers::Hit);
   std::vector<Collider*> Overlap(const ConvexShape& shape, LayerMask mask, QueryTriggers triggers);
   // Re-reads the transforms of all colliders now.
-  void SyncTransforms();
-  bool AutoSyncTransforms() const { return autoSync_; }
-  void SetAutoSyncTransforms(bool autoSync) { autoSync_ = autoSync; }
+  void RefreshPoses();
+  bool RefreshesPerQuery() const { return refreshPerQuery_; }
+  void SetRefreshPerQuery(bool autoSync) { refreshPerQuery_ = autoSync; }
   // True when this build can skip unchanged poses (see the header comment).
   static bool SkipsUnchangedPoses();
   // What every query does first: re-read poses unless switched off or nothing changed.
-  void SyncForQuery();
+  void RefreshForQuery();
 
   // Solid (non-trigger) colliders on `mask` layers touching `shape` or at most `maxGap` from
   // it, with the contact that pushes `shape` out; `skip` leaves colliders out. Used by the
@@ -156,7 +156,7 @@ class PhysicsWorld : public WorldSystem {
   };
 
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
-  void SyncProxy(Proxy& p);
+  void RefreshProxy(Proxy& p);
   // Rebuilds the broad phase once insertions since the last rebuild outnumber its leaves
   // (amortised O(log n) per insertion); at frame and step boundaries, never inside a query.
   void MaintainTree();
@@ -173,7 +173,7 @@ class PhysicsWorld : public WorldSystem {
   }
 
   glm::vec3 gravity_{0, -9.81f, 0};
-  bool autoSync_ = true;
+  bool refreshPerQuery_ = true;
   // Change stamp of the last full re-read, and whether something of ours changed since.
   uint64_t syncedStamp_ = 0;
   bool changedSinceSync_ = true;

@@ -31,18 +31,18 @@ void RigidBody::SetMass(float mass) {
   mass_ = mass;
 }
 
-void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
+void RigidBody::Push(const glm::vec3& force, PushMode mode) {
   switch (mode) {
-    case ForceMode::Force:
+    case PushMode::Force:
       acceleration_ += force / mass_;
       break;
-    case ForceMode::Acceleration:
+    case PushMode::Acceleration:
       acceleration_ += force;
       break;
-    case ForceMode::Impulse:
+    case PushMode::Impulse:
       velocity_ += force / mass_;
       break;
-    case ForceMode::VelocityChange:
+    case PushMode::InstantVelocity:
       velocity_ += force;
       break;
   }
@@ -64,10 +64,10 @@ void RigidBody::Step(PhysicsWorld& physics, float dt) {
     acceleration_ = glm::vec3(0);
     return;
   }
-  if (useGravity_) velocity_ += physics.Gravity() * dt;
+  if (followsGravity_) velocity_ += physics.Gravity() * dt;
   velocity_ += acceleration_ * dt;
   acceleration_ = glm::vec3(0);
-  if (drag_ > 0) velocity_ *= 1 / (1 + drag_ * dt);
+  if (damping_ > 0) velocity_ *= 1 / (1 + damping_ * dt);
   glm::vec3 step = velocity_ * dt;
 
   struct Shape {
@@ -114,7 +114,7 @@ void RigidBody::Step(PhysicsWorld& physics, float dt) {
       const glm::vec3 n = deepest->contact.normal;
       offset += n * deepest->contact.depth;
       const float into = glm::dot(velocity_, n);
-      if (into < 0) velocity_ -= (1 + bounciness_) * into * n;
+      if (into < 0) velocity_ -= (1 + restitution_) * into * n;
       const float stepInto = glm::dot(step, n);
       if (stepInto < 0) step -= stepInto * n;
       if (n.y > 0.7071f) grounded_ = true;

@@ -13,7 +13,7 @@ void ForEachGroup(const GameObject& object, F&& f) {
     for (AlphaGroup* g : t->Owner().GetComponents<AlphaGroup>()) {
       if (!g->IsActiveAndEnabled()) continue;
       if (!f(*g)) return;
-      stop = stop || g->ignoreParentGroups;
+      stop = stop || g->ignoreOuterGroups;
     }
     if (stop) return;
   }

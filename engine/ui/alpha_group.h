@@ -1,6 +1,6 @@
 // Fades, blocks or disables a whole UI subtree at once. Groups multiply down the hierarchy:
 // a graphic's alpha is multiplied by every enabled group on its object and its ancestors,
-// up to and including a group with `ignoreParentGroups`. Any such group with
+// up to and including a group with `ignoreOuterGroups`. Any such group with
 // blocksRaycasts false makes the graphics below it transparent to the pointer (presses go
 // to what lies beneath); any with interactable false makes the buttons below it
 // non-interactable. Groups on inactive objects or disabled groups count for nothing.
@@ -17,7 +17,7 @@ class AlphaGroup : public Component {
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;
+  bool ignoreOuterGroups = false;
 
   // Product of the alphas that apply to `object` (1 without groups).
   static float EffectiveAlpha(const GameObject& object);

@@ -9,20 +9,20 @@ namespace engine {
 Button::Button(const Button& other)
     : Component(other),
       interactable(other.interactable),
-      normalColor(other.normalColor),
-      pressedColor(other.pressedColor),
-      disabledColor(other.disabledColor),
-      targetGraphic(other.targetGraphic) {}
+      normalTint(other.normalTint),
+      pressedTint(other.pressedTint),
+      disabledTint(other.disabledTint),
+      tintTarget(other.tintTarget) {}
 
-bool Button::IsInteractable() const { return interactable && AlphaGroup::AllowsInteraction(Owner()); }
+bool Button::CanInteract() const { return interactable && AlphaGroup::AllowsInteraction(Owner()); }
 
 glm::vec4 Button::CurrentTint() const {
-  if (!IsInteractable()) return disabledColor;
-  return IsPressed() ? pressedColor : normalColor;
+  if (!CanInteract()) return disabledTint;
+  return IsPressed() ? pressedTint : normalTint;
 }
 
 Graphic* Button::Target() const {
-  if (Graphic* g = targetGraphic.Get()) return g;
+  if (Graphic* g = tintTarget.Get()) return g;
   return Owner().GetComponent<Graphic>();
 }
 
@@ -42,7 +42,7 @@ void Button::OnPointerUp(const PointerEventData& eventData) {
 }
 
 void Button::OnPointerClick(const PointerEventData& eventData) {
-  if (!IsInteractable()) return;
+  if (!CanInteract()) return;
   onClick.Invoke();
 }
 

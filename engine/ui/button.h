@@ -1,7 +1,7 @@
 // A button: a press that begins on it and is released over it clicks it (raising onClick)
 // while it is interactable. Its target graphic (the Graphic on its own object unless set)
-// shows the state by its `tint`: normalColor, pressedColor while a press on it is held over
-// it, disabledColor while not interactable (its own flag or an AlphaGroup above).
+// shows the state by its `tint`: normalTint, pressedTint while a press on it is held over
+// it, disabledTint while not interactable (its own flag or an AlphaGroup above).
 //
 // A non-interactable button still takes presses (they do not reach what lies below it); it
 // only does nothing with them. A copy (template copying) has no onClick listeners: they are
@@ -33,15 +33,15 @@ class Button : public Component,
   Button(const Button& other);
 
   bool interactable = true;
-  glm::vec4 normalColor{1, 1, 1, 1};
-  glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
-  glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  glm::vec4 normalTint{1, 1, 1, 1};
+  glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1};
+  glm::vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
   // Absent: the Graphic on the button's object.
-  Handle<Graphic> targetGraphic;
+  Handle<Graphic> tintTarget;
   engine::Event<> onClick;
 
   // Its own flag and every AlphaGroup above allow interaction.
-  bool IsInteractable() const;
+  bool CanInteract() const;
   // A press on it is held and the pointer is over it.
   bool IsPressed() const { return pressedPointer_ >= 0 && over_; }
   glm::vec4 CurrentTint() const;

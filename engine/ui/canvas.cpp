@@ -11,10 +11,10 @@
 
 namespace engine {
 
-void Canvas::SetRenderMode(RenderMode mode) {
-  if (mode == renderMode_) return;
-  renderMode_ = mode;
-  if (mode == RenderMode::WorldSpace && placed_) {
+void Canvas::SetMode(Mode mode) {
+  if (mode == mode_) return;
+  mode_ = mode;
+  if (mode == Mode::World && placed_) {
     Transform& t = GetTransform();
     t.SetLocalPosition(ownPosition_);
     t.SetLocalRotation(ownRotation_);
@@ -38,13 +38,13 @@ glm::vec2 Canvas::CanvasSize() const {
 }
 
 Camera* Canvas::EventCamera() const {
-  if (Camera* c = worldCamera_.Get()) return c;
+  if (Camera* c = eventCamera_.Get()) return c;
   return Camera::Main();
 }
 
-void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+void Canvas::SetEventCamera(Camera* camera) { eventCamera_ = camera; }
 
-bool Canvas::IsRootCanvas() const {
+bool Canvas::IsRoot() const {
   for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
     if (t->Owner().GetComponent<Canvas>()) return false;
   return true;
@@ -54,7 +54,7 @@ RectTransform& Canvas::Rect() const { return RectTransform::Ensure(Owner()); }
 
 void Canvas::UpdateLayout() {
   RectTransform& rect = Rect();
-  if (IsOverlay() && IsRootCanvas()) {
+  if (IsOverlay() && IsRoot()) {
     // The canvas pivot on the screen, one canvas unit = ScaleFactor() pixels.
     Transform& t = GetTransform();
     if (!placed_) {
@@ -84,7 +84,7 @@ void Collect(const GameObject& object, std::vector<Graphic*>& out) {
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const { Collect(Owner(), out); }
 
-void Canvas::ForceUpdateCanvases() { EventSystem::Get().UpdateLayout(); }
+void Canvas::LayoutAll() { EventSystem::Get().UpdateLayout(); }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() { return EventSystem::Get().RootCanvasesInDrawOrder(); }
 

@@ -10,7 +10,7 @@
 // its RectTransform's size delta, and pointer events reach it through EventCamera().
 //
 // Root canvases are drawn in order of: world-space ones first, then overlay ones; within
-// each, ascending SortingOrder(); then the order in which they were enabled. A Canvas below
+// each, ascending DrawOrder(); then the order in which they were enabled. A Canvas below
 // another one is part of the outer canvas's tree.
 #pragma once
 
@@ -31,18 +31,18 @@ class RectTransform;
 
 class Canvas : public Component {
  public:
-  enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+  enum class Mode { Overlay, World };
 
   Canvas() = default;
-  explicit Canvas(RenderMode mode) : renderMode_(mode) {}
+  explicit Canvas(Mode mode) : mode_(mode) {}
 
-  RenderMode GetRenderMode() const { return renderMode_; }
+  Mode GetMode() const { return mode_; }
   // Switching an overlay canvas to world space gives the object back the local pose it had
   // before the canvas placed it.
-  void SetRenderMode(RenderMode mode);
-  bool IsOverlay() const { return renderMode_ == RenderMode::ScreenSpaceOverlay; }
-  int SortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetMode(Mode mode);
+  bool IsOverlay() const { return mode_ == Mode::Overlay; }
+  int DrawOrder() const { return drawOrder_; }
+  void SetDrawOrder(int order) { drawOrder_ = order; }
   // Pixels per canvas unit: the CanvasScaler's on this object when it has an enabled one,
   // else the value set here (1 by default). Overlay canvases only.
   float ScaleFactor() const;
@@ -52,10 +52,10 @@ class Canvas : public Component {
   // The camera that turns screen points into rays for a world-space canvas: the one set,
   // else the main camera.
   Camera* EventCamera() const;
-  void SetWorldCamera(Camera* camera);
+  void SetEventCamera(Camera* camera);
 
   // No Canvas above it.
-  bool IsRootCanvas() const;
+  bool IsRoot() const;
   RectTransform& Rect() const;
   // Places the canvas (overlay) and lays out every RectTransform of its tree.
   void UpdateLayout();
@@ -64,7 +64,7 @@ class Canvas : public Component {
   void CollectGraphics(std::vector<Graphic*>& out) const;
 
   // Lays out every enabled canvas of the current world now.
-  static void ForceUpdateCanvases();
+  static void LayoutAll();
   // The current world's enabled root canvases in drawing order (bottom first).
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
 
@@ -73,10 +73,10 @@ class Canvas : public Component {
   void OnDisable() override;
 
  private:
-  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
-  int sortingOrder_ = 0;
+  Mode mode_ = Mode::Overlay;
+  int drawOrder_ = 0;
   float scaleFactor_ = 1;
-  Handle<Camera> worldCamera_;
+  Handle<Camera> eventCamera_;
   // The object's own local pose, kept while the canvas places it as an overlay.
   bool placed_ = false;
   glm::vec3 ownPosition_{0};

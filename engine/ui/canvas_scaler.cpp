@@ -23,11 +23,11 @@ float CanvasScaler::ComputeScaleFactor(float width, float height, float dpi) con
   const float widthRatio = width / referenceResolution_.x;
   const float heightRatio = height / referenceResolution_.y;
   switch (matchMode_) {
-    case ScreenMatchMode::Expand:
+    case MatchMode::Expand:
       return std::min(widthRatio, heightRatio);
-    case ScreenMatchMode::Shrink:
+    case MatchMode::Shrink:
       return std::max(widthRatio, heightRatio);
-    case ScreenMatchMode::MatchWidthOrHeight:
+    case MatchMode::WidthOrHeight:
       break;
   }
   if (match_ <= 0) return widthRatio;

@@ -1,6 +1,6 @@
 // Sets the scale factor of the overlay Canvas on the same object from the screen size:
 // - ConstantPixelSize: ScaleFactor() as set (1 by default).
-// - ScaleWithScreenSize: relative to ReferenceResolution(). MatchWidthOrHeight mode blends
+// - ScaleWithScreenSize: relative to ReferenceResolution(). WidthOrHeight matching blends
 //   the width ratio W / refW and the height ratio H / refH geometrically by
 //   MatchWidthOrHeight() (0 = width, 1 = height: 2^lerp(log2 wr, log2 hr, match); exactly
 //   the ratio at 0 and 1); Expand takes the smaller ratio, Shrink the larger.
@@ -17,7 +17,7 @@ namespace engine {
 class CanvasScaler : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
-  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+  enum class MatchMode { WidthOrHeight, Expand, Shrink };
 
   ScaleMode UiScaleMode() const { return scaleMode_; }
   void SetUiScaleMode(ScaleMode mode) { scaleMode_ = mode; }
@@ -25,8 +25,8 @@ class CanvasScaler : public Component {
   void SetScaleFactor(float factor) { scaleFactor_ = factor; }
   const glm::vec2& ReferenceResolution() const { return referenceResolution_; }
   void SetReferenceResolution(const glm::vec2& resolution) { referenceResolution_ = resolution; }
-  ScreenMatchMode GetScreenMatchMode() const { return matchMode_; }
-  void SetScreenMatchMode(ScreenMatchMode mode) { matchMode_ = mode; }
+  MatchMode GetMatchMode() const { return matchMode_; }
+  void SetMatchMode(MatchMode mode) { matchMode_ = mode; }
   float MatchWidthOrHeight() const { return match_; }
   // Clamped to 0..1.
   void SetMatchWidthOrHeight(float match) { match_ = match < 0 ? 0 : (match > 1 ? 1 : match); }
@@ -40,7 +40,7 @@ class CanvasScaler : public Component {
   ScaleMode scaleMode_ = ScaleMode::ConstantPixelSize;
   float scaleFactor_ = 1;
   glm::vec2 referenceResolution_{800, 600};
-  ScreenMatchMode matchMode_ = ScreenMatchMode::MatchWidthOrHeight;
+  MatchMode matchMode_ = MatchMode::WidthOrHeight;
   float match_ = 0;
 };
 

@@ -107,12 +107,12 @@ void EventSystem::Unregister(Canvas& canvas) {
 std::vector<Canvas*> EventSystem::RootCanvasesInDrawOrder() const {
   std::vector<const Registered*> list;
   for (const Registered& r : canvases_)
-    if (Canvas* c = r.canvas.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas()) list.push_back(&r);
+    if (Canvas* c = r.canvas.Get(); c && c->IsActiveAndEnabled() && c->IsRoot()) list.push_back(&r);
   std::stable_sort(list.begin(), list.end(), [](const Registered* a, const Registered* b) {
     const Canvas* x = a->canvas.Get();
     const Canvas* y = b->canvas.Get();
     if (x->IsOverlay() != y->IsOverlay()) return !x->IsOverlay();
-    if (x->SortingOrder() != y->SortingOrder()) return x->SortingOrder() < y->SortingOrder();
+    if (x->DrawOrder() != y->DrawOrder()) return x->DrawOrder() < y->DrawOrder();
     return a->serial < b->serial;
   });
   std::vector<Canvas*> out;
@@ -135,13 +135,13 @@ void EventSystem::CollectUiHits(const glm::vec2& p, std::vector<PointerEventData
   }
 }
 
-std::vector<PointerEventData::Hit> EventSystem::RaycastAll(const glm::vec2& screenPoint) const {
+std::vector<PointerEventData::Hit> EventSystem::RaycastAllHits(const glm::vec2& screenPoint) const {
   std::vector<PointerEventData::Hit> hits;
   CollectUiHits(screenPoint, hits, false);
   if (worldEventMask_.bits != 0)
     if (const Camera* camera = Camera::Main()) {
       for (const RaycastHit& h :
-           Physics::RaycastAll(camera->ScreenPointToRay(screenPoint), Physics::kInfinity, worldEventMask_)) {
+           Physics::RaycastAllHits(camera->ScreenPointToRay(screenPoint), Physics::kInfinity, worldEventMask_)) {
         PointerEventData::Hit hit;
         hit.object = h.object;
         hit.screenPosition = screenPoint;
@@ -185,7 +185,7 @@ bool EventSystem::IsScreenPointOverUi(const glm::vec2& screenPoint) const {
 
 bool EventSystem::IsPointerOverUi(int pointerId) const {
   for (const auto& [id, p] : pointers_)
-    if ((pointerId < 0 || id == pointerId) && p.data.pointerCurrentRaycast.isUi && p.data.pointerCurrentRaycast.object)
+    if ((pointerId < 0 || id == pointerId) && p.data.currentHit.isUi && p.data.currentHit.object)
       return true;
   return false;
 }
@@ -235,7 +235,7 @@ void EventSystem::Hover(Pointer& p, GameObject* over) {
     if (!contains(previous, o))
       Execute<PointerEnterHandler>(o, "OnPointerEnter", [&](PointerEnterHandler& x) { x.OnPointerEnter(p.data); });
   }
-  p.data.pointerEnter = over;
+  p.data.hovered = over;
 }
 
 void EventSystem::Press(const PointerInput::Event& e) {
@@ -245,17 +245,17 @@ void EventSystem::Press(const PointerInput::Event& e) {
   d.pointerId = e.fingerId;
   d.position = d.pressPosition = e.position;
   d.pressTime = Time::UnscaledElapsed();
-  d.eligibleForClick = true;
+  d.clickPending = true;
   PointerEventData::Hit hit;
   Raycast(e.position, hit);
-  d.pointerCurrentRaycast = d.pointerPressRaycast = hit;
+  d.currentHit = d.pressHit = hit;
   GameObject* over = hit.object.Get();
   Hover(p, over);
   GameObject* down = FindHandler<PointerDownHandler>(over);
   p.clickTarget = FindHandler<PointerClickHandler>(over);
   p.upTarget = FindHandler<PointerUpHandler>(over);
-  d.pointerPress = down ? down : p.clickTarget.Get();
-  d.pointerDrag = FindHandler<DragHandler>(over);
+  d.pressTarget = down ? down : p.clickTarget.Get();
+  d.dragTarget = FindHandler<DragHandler>(over);
   if (down) Execute<PointerDownHandler>(down, "OnPointerDown", [&](PointerDownHandler& x) { x.OnPointerDown(d); });
 }
 
@@ -265,23 +265,23 @@ void EventSystem::Move(Pointer& p, const glm::vec2& position) {
   d.position = position;
   PointerEventData::Hit hit;
   Raycast(position, hit);
-  d.pointerCurrentRaycast = hit;
+  d.currentHit = hit;
   Hover(p, hit.object.Get());
-  GameObject* drag = d.pointerDrag.Get();
-  if (!drag || !d.IsPointerMoving()) return;
+  GameObject* drag = d.dragTarget.Get();
+  if (!drag || !d.IsMoving()) return;
   if (!d.dragging) {
     const float moved = glm::length(position - d.pressPosition);
     if (moved <= 0 || moved < dragThreshold_) return;
     d.dragging = true;
     Execute<BeginDragHandler>(drag, "OnBeginDrag", [&](BeginDragHandler& x) { x.OnBeginDrag(d); });
-    if (d.pointerPress.Get() != drag) {
+    if (d.pressTarget.Get() != drag) {
       // Another object takes the pointer over: the press ends here, without a click.
       if (GameObject* up = p.upTarget.Get())
         Execute<PointerUpHandler>(up, "OnPointerUp", [&](PointerUpHandler& x) { x.OnPointerUp(d); });
       p.upTarget.Reset();
       p.clickTarget.Reset();
-      d.pointerPress.Reset();
-      d.eligibleForClick = false;
+      d.pressTarget.Reset();
+      d.clickPending = false;
     }
   }
   Execute<DragHandler>(drag, "OnDrag", [&](DragHandler& x) { x.OnDrag(d); });
@@ -293,20 +293,20 @@ void EventSystem::Lift(Pointer& p, const glm::vec2& position, bool released) {
   d.position = position;
   PointerEventData::Hit hit;
   Raycast(position, hit);
-  d.pointerCurrentRaycast = hit;
+  d.currentHit = hit;
   if (GameObject* up = p.upTarget.Get())
     Execute<PointerUpHandler>(up, "OnPointerUp", [&](PointerUpHandler& x) { x.OnPointerUp(d); });
-  if (released && d.eligibleForClick) {
+  if (released && d.clickPending) {
     GameObject* click = p.clickTarget.Get();
     if (click && FindHandler<PointerClickHandler>(hit.object.Get()) == click)
       Execute<PointerClickHandler>(click, "OnPointerClick", [&](PointerClickHandler& x) { x.OnPointerClick(d); });
   }
   if (d.dragging) {
-    if (GameObject* drag = d.pointerDrag.Get())
+    if (GameObject* drag = d.dragTarget.Get())
       Execute<EndDragHandler>(drag, "OnEndDrag", [&](EndDragHandler& x) { x.OnEndDrag(d); });
     d.dragging = false;
   }
-  d.eligibleForClick = false;
+  d.clickPending = false;
   Hover(p, nullptr);  // a lifted finger leaves everything it was over
 }
 

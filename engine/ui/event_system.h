@@ -64,7 +64,7 @@ class EventSystem : public WorldSystem {
   // --- hit tests ---
   // Everything under the screen point, topmost first (UI graphics, then world colliders
   // when WorldEventMask() allows).
-  std::vector<PointerEventData::Hit> RaycastAll(const glm::vec2& screenPoint) const;
+  std::vector<PointerEventData::Hit> RaycastAllHits(const glm::vec2& screenPoint) const;
   bool Raycast(const glm::vec2& screenPoint, PointerEventData::Hit& hit) const;
   // Whether a UI graphic is under the screen point.
   bool IsScreenPointOverUi(const glm::vec2& screenPoint) const;

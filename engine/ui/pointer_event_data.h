@@ -34,18 +34,18 @@ struct PointerEventData {
   double pressTime = 0;
   bool dragging = false;
   // Cleared when another object takes over the press (see EventSystem).
-  bool eligibleForClick = false;
+  bool clickPending = false;
   // Topmost target under the pointer now, and under the press.
-  Hit pointerCurrentRaycast;
-  Hit pointerPressRaycast;
+  Hit currentHit;
+  Hit pressHit;
   // The object the pointer is over (its chain of ancestors is "entered" too).
-  Handle<GameObject> pointerEnter;
+  Handle<GameObject> hovered;
   // The object that took the press (its press handler's, else its click handler's).
-  Handle<GameObject> pointerPress;
+  Handle<GameObject> pressTarget;
   // The object that takes the drags, or absent.
-  Handle<GameObject> pointerDrag;
+  Handle<GameObject> dragTarget;
 
-  bool IsPointerMoving() const { return delta.x != 0 || delta.y != 0; }
+  bool IsMoving() const { return delta.x != 0 || delta.y != 0; }
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ void PointerInput::Cancel(int fingerId) { pending_.push_back({{Kind::Cancel, fin
 
 Touch* PointerInput::Find(int fingerId) {
   for (Touch& t : touches_)
-    if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+    if (t.fingerId == fingerId && t.phase != TouchPhase::Released && t.phase != TouchPhase::Cancelled) return &t;
   return nullptr;
 }
 
@@ -38,7 +38,7 @@ bool PointerInput::Apply(Pending& p) {
       Touch fresh;
       fresh.fingerId = e.fingerId;
       fresh.position = fresh.pressPosition = e.position;
-      fresh.phase = TouchPhase::Began;
+      fresh.phase = TouchPhase::Pressed;
       fresh.pressedThisFrame = true;
       fresh.pressTime = Time::UnscaledElapsed();
       touches_.push_back(fresh);
@@ -46,17 +46,17 @@ bool PointerInput::Apply(Pending& p) {
     }
     case Kind::Move:
       if (!t) return false;
-      t->deltaPosition += e.position - t->position;
+      t->movement += e.position - t->position;
       t->position = e.position;
-      if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+      if (t->phase != TouchPhase::Pressed) t->phase = TouchPhase::Moving;
       break;
     case Kind::Release:
     case Kind::Cancel:
       if (!t) return false;
       if (p.atLastPosition) e.position = t->position;
-      t->deltaPosition += e.position - t->position;
+      t->movement += e.position - t->position;
       t->position = e.position;
-      t->phase = e.kind == Kind::Release ? TouchPhase::Ended : TouchPhase::Canceled;
+      t->phase = e.kind == Kind::Release ? TouchPhase::Released : TouchPhase::Cancelled;
       t->releasedThisFrame = true;
       break;
   }
@@ -68,12 +68,12 @@ void PointerInput::OnInput() {
   // Last frame's lifted fingers leave; the others start the frame still.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) {
-                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                  return t.phase == TouchPhase::Released || t.phase == TouchPhase::Cancelled;
                                 }),
                  touches_.end());
   for (Touch& t : touches_) {
-    t.phase = TouchPhase::Stationary;
-    t.deltaPosition = glm::vec2(0);
+    t.phase = TouchPhase::Holding;
+    t.movement = glm::vec2(0);
     t.pressedThisFrame = t.releasedThisFrame = false;
   }
   frame_.clear();
@@ -103,7 +103,7 @@ const Touch* PointerInput::FindTouch(int fingerId) {
 
 bool PointerInput::AnyPressed() {
   for (const Touch& t : Get().touches_)
-    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return true;
+    if (t.phase != TouchPhase::Released && t.phase != TouchPhase::Cancelled) return true;
   return false;
 }
 

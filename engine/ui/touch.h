@@ -5,18 +5,18 @@
 
 namespace engine {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase { Pressed, Moving, Holding, Released, Cancelled };
 
 struct Touch {
   int fingerId = 0;
   // Screen pixels, origin bottom-left, y up.
   glm::vec2 position{0};
   // Movement since the previous frame.
-  glm::vec2 deltaPosition{0};
+  glm::vec2 movement{0};
   glm::vec2 pressPosition{0};
-  // Began if pressed this frame (even if it also moved), Ended or Canceled if it was lifted
-  // this frame (it leaves the list at the next frame), Moved or Stationary otherwise.
-  TouchPhase phase = TouchPhase::Began;
+  // Pressed if pressed this frame (even if it also moved), Released or Cancelled if it was
+  // lifted this frame (it leaves the list at the next frame), Moving or Holding otherwise.
+  TouchPhase phase = TouchPhase::Pressed;
   // Both may be true: a tap can begin and end between two frames.
   bool pressedThisFrame = false;
   bool releasedThisFrame = false;

@@ -54,7 +54,10 @@ TEST_P(CanvasReferenceScalerScreens, TheCanvasScaleFollowsTheScreenHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasReferenceScalerScreens,
                          ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{540, 960}, ScreenCase{1170, 2532},
-                                           ScreenCase{1536, 2048}, ScreenCase{1920, 1080}));
+                                           ScreenCase{1536, 2048}, ScreenCase{1920, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(CanvasReferenceScalerTest, AtAnAspectRatioOf0_4618TheReferenceWidthIs1536) {
   // 4618 x 10000 pixels: W / H is 0.4618 in double, but the divisor is the float constant.

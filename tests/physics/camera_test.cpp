@@ -57,7 +57,10 @@ TEST_P(CameraRoundTripTest, WorldToScreenToRayPassesThroughThePoint) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraRoundTripTest,
                          ::testing::Values(ScreenCase{540, 960}, ScreenCase{1080, 1920}, ScreenCase{1536, 2048},
-                                           ScreenCase{1920, 1080}, ScreenCase{333, 777}));
+                                           ScreenCase{1920, 1080}, ScreenCase{333, 777}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(CameraTest, ProjectionFollowsOpenGlClipConventions) {
   Screen::SetSize(800, 400);

@@ -29,8 +29,8 @@ TEST_F(CharacterMoverTest, StopsAtAWall) {
   Box("wall", {3, 1, 0}, {1, 4, 10});  // its face at x = 2.5
   CharacterMover& m = Runner();
   const uint32_t flags = m.Move({5, 0, 0});
-  EXPECT_TRUE(flags & CharacterMover::Sides);
-  EXPECT_FALSE(flags & CharacterMover::Below);
+  EXPECT_TRUE(flags & CharacterMover::Wall);
+  EXPECT_FALSE(flags & CharacterMover::Ground);
   EXPECT_NEAR(Position(m).x, 2.0f, 1e-4f);  // radius 0.5 from the face
   EXPECT_NEAR(Position(m).z, 0.0f, 1e-5f);
   // Pushing on into the wall changes nothing.
@@ -53,7 +53,7 @@ TEST_F(CharacterMoverTest, LandsOnAFloorAndIsGroundedThere) {
   CharacterMover& m = Runner({0, 3, 0});
   EXPECT_FALSE(m.IsGrounded());
   const uint32_t flags = m.Move({0, -5, 0});
-  EXPECT_TRUE(flags & CharacterMover::Below);
+  EXPECT_TRUE(flags & CharacterMover::Ground);
   EXPECT_TRUE(m.IsGrounded());
   EXPECT_NEAR(Position(m).y, 1.0f, 1e-4f);
   // Walking on the floor keeps it grounded; stepping off the edge does not.
@@ -70,7 +70,7 @@ TEST_F(CharacterMoverTest, HitsACeilingAndPassesThroughTriggers) {
   Box("ceiling", {0, 4, 0}, {10, 1, 10});  // bottom at y = 3.5
   Box("gate", {2, 1, 0}, {1, 4, 4}, 0, true);
   CharacterMover& m = Runner();
-  EXPECT_TRUE(m.Move({0, 5, 0}) & CharacterMover::Above);
+  EXPECT_TRUE(m.Move({0, 5, 0}) & CharacterMover::Ceiling);
   EXPECT_NEAR(Position(m).y, 2.5f, 1e-4f);
   EXPECT_EQ(m.Move({4, 0, 0}), CharacterMover::None);
   EXPECT_NEAR(Position(m).x, 4.0f, 1e-5f);
@@ -82,8 +82,8 @@ TEST_F(CharacterMoverTest, IgnoresIgnoredLayersDynamicBodiesAndItsOwnChildren) {
   GameObject& shield = Box("shield", {1, 1, 0}, glm::vec3(1));
   shield.GetTransform().SetParent(&m.GetTransform());
   GameObject& crate = Box("crate", {-2, 1, 0});
-  crate.AddComponent<RigidBody>().SetUseGravity(false);
-  Physics::IgnoreLayerCollision(0, 8);
+  crate.AddComponent<RigidBody>().SetFollowsGravity(false);
+  Physics::SetLayersCollide(0, 8, false);
   m.Move({5, 0, 0});
   EXPECT_NEAR(Position(m).x, 5.0f, 1e-5f);
   m.Move({-10, 0, 0});
@@ -129,8 +129,8 @@ TEST_F(RigidBodyTest, BouncesBackWithItsBounciness) {
   Box("wall", {3, 0, 0}, {1, 10, 10});
   GameObject& ball = Sphere("ball", {0, 0, 0}, 0.5f);
   auto& body = ball.AddComponent<RigidBody>();
-  body.SetUseGravity(false);
-  body.SetBounciness(1);
+  body.SetFollowsGravity(false);
+  body.SetRestitution(1);
   body.SetVelocity({10, 0, 0});
   StepPhysics(20);
   EXPECT_NEAR(body.Velocity().x, -10, 1e-3f);
@@ -140,15 +140,15 @@ TEST_F(RigidBodyTest, BouncesBackWithItsBounciness) {
 TEST_F(RigidBodyTest, ForcesAndDrag) {
   GameObject& o = world.CreateObject("probe");
   auto& body = o.AddComponent<RigidBody>();
-  body.SetUseGravity(false);
+  body.SetFollowsGravity(false);
   body.SetMass(2);
-  body.AddForce({4, 0, 0}, ForceMode::Impulse);
+  body.Push({4, 0, 0}, PushMode::Impulse);
   EXPECT_FLOAT_EQ(body.Velocity().x, 2);
-  body.AddForce({0, 100, 0});  // a force over one step: dv = F / m * dt
+  body.Push({0, 100, 0});  // a force over one step: dv = F / m * dt
   StepPhysics();
   EXPECT_NEAR(body.Velocity().y, 1.0f, 1e-5f);
   EXPECT_NEAR(o.GetTransform().Position().x, 0.04f, 1e-6f);
-  body.SetDrag(50);  // v *= 1 / (1 + 50 * 0.02) = 0.5 per step
+  body.SetDamping(50);  // v *= 1 / (1 + 50 * 0.02) = 0.5 per step
   StepPhysics();
   EXPECT_NEAR(body.Velocity().x, 1.0f, 1e-5f);
   EXPECT_THROW(body.SetMass(0), EngineError);
@@ -158,7 +158,7 @@ TEST_F(RigidBodyTest, KinematicBodiesMoveWhereToldAndBlockDynamicOnes) {
   GameObject& paddle = Box("paddle", {0, 0, 0}, {1, 1, 1});
   auto& kinematic = paddle.AddComponent<RigidBody>();
   kinematic.SetKinematic(true);
-  kinematic.MovePosition({0, -2, 0});
+  kinematic.MoveTo({0, -2, 0});
   EXPECT_FLOAT_EQ(paddle.GetTransform().Position().y, 0);  // at the next step
   StepPhysics();
   EXPECT_FLOAT_EQ(paddle.GetTransform().Position().y, -2);

@@ -128,12 +128,12 @@ TEST_F(RaycastTest, RaycastAllListsEveryColliderNearestFirst) {
   Box("b", {0, 0, 4});
   Sphere("a", {0, 0, 0});
   Box("c", {0, 0, 8}, glm::vec3(1), 0, true);
-  const auto hits = Physics::RaycastAll(kForward, 100);
+  const auto hits = Physics::RaycastAllHits(kForward, 100);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].object->Name(), "a");
   EXPECT_EQ(hits[1].object->Name(), "b");
   EXPECT_EQ(hits[2].object->Name(), "c");
-  EXPECT_EQ(Physics::RaycastAll(kForward, 100, LayerMask::Everything(), QueryTriggers::Ignore).size(), 2u);
+  EXPECT_EQ(Physics::RaycastAllHits(kForward, 100, LayerMask::Everything(), QueryTriggers::Ignore).size(), 2u);
 }
 
 // Each shape hit from outside at a known distance and normal.
@@ -251,12 +251,12 @@ TEST_F(RaycastTest, OverlapQueriesFindTouchingColliders) {
   Box("a", {0, 0, 0});
   Sphere("b", {2, 0, 0}, 0.5f);
   Box("c", {0, 0, 5}, glm::vec3(1), 0, true);
-  auto found = Physics::OverlapSphere({1, 0, 0}, 0.5f);
+  auto found = Physics::SphereOverlaps({1, 0, 0}, 0.5f);
   ASSERT_EQ(found.size(), 2u);  // touching both a (face at x = 0.5) and b (x = 1.5)
   EXPECT_EQ(found[0]->Owner().Name(), "a");
   EXPECT_EQ(found[1]->Owner().Name(), "b");
-  EXPECT_EQ(Physics::OverlapBox({0, 0, 5}, glm::vec3(0.1f)).size(), 1u);
-  EXPECT_TRUE(Physics::OverlapBox({0, 0, 5}, glm::vec3(0.1f), glm::quat(1, 0, 0, 0), LayerMask::Everything(),
+  EXPECT_EQ(Physics::BoxOverlaps({0, 0, 5}, glm::vec3(0.1f)).size(), 1u);
+  EXPECT_TRUE(Physics::BoxOverlaps({0, 0, 5}, glm::vec3(0.1f), glm::quat(1, 0, 0, 0), LayerMask::Everything(),
                                   QueryTriggers::Ignore)
                   .empty());
 }

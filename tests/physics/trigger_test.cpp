@@ -148,13 +148,13 @@ TEST_F(TriggerTest, IgnoredLayerPairsDoNotTouch) {
   GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 8, true);
   area.AddComponent<TriggerProbe>();
   Sphere("item", {0, 0, 0}, 0.5f, 9);
-  Physics::IgnoreLayerCollision(8, 9);
+  Physics::SetLayersCollide(8, 9, false);
   StepPhysics();
   EXPECT_TRUE(Take().empty());
-  Physics::IgnoreLayerCollision(8, 9, false);
+  Physics::SetLayersCollide(8, 9, true);
   StepPhysics();
   EXPECT_EQ(Take(), (Lines{"area enter item"}));
-  Physics::IgnoreLayerCollision(9, 8);
+  Physics::SetLayersCollide(9, 8, false);
   StepPhysics();
   EXPECT_EQ(Take(), (Lines{"area exit item"}));
 }

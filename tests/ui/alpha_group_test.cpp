@@ -19,7 +19,7 @@ TEST_F(AlphaGroupTest, AlphasMultiplyDownTheHierarchyUntilAGroupIgnoresItsParent
   innerGroup.alpha = 0.5f;
   EXPECT_FLOAT_EQ(image->EffectiveColor().a, 0.8f * 0.25f);
   EXPECT_FLOAT_EQ(image->EffectiveColor().g, 0.5f);  // colour itself is kept
-  innerGroup.ignoreParentGroups = true;
+  innerGroup.ignoreOuterGroups = true;
   EXPECT_FLOAT_EQ(image->EffectiveColor().a, 0.8f * 0.5f);
   innerGroup.SetEnabled(false);
   EXPECT_FLOAT_EQ(image->EffectiveColor().a, 0.8f * 0.5f);  // only the panel's group now

@@ -65,7 +65,7 @@ TEST_F(ButtonTest, NotInteractableButtonsTakePressesButDoNotClick) {
 TEST_F(ButtonTest, AlphaGroupsAboveDecideInteractability) {
   auto& group = canvasObject->AddComponent<AlphaGroup>();
   group.interactable = false;
-  EXPECT_FALSE(button->IsInteractable());
+  EXPECT_FALSE(button->CanInteract());
   touch.Tap(Centre());
   EXPECT_EQ(clicks, 0);
   group.interactable = true;
@@ -75,19 +75,19 @@ TEST_F(ButtonTest, AlphaGroupsAboveDecideInteractability) {
 
 TEST_F(ButtonTest, TintShowsNormalPressedAndDisabled) {
   world.Step(0.016f);
-  EXPECT_EQ(image->tint, button->normalColor);
+  EXPECT_EQ(image->tint, button->normalTint);
   touch.Press(Centre());
-  EXPECT_EQ(image->tint, button->pressedColor);
+  EXPECT_EQ(image->tint, button->pressedTint);
   touch.MoveTo(Centre({200, 0}));  // held, but off the button
-  EXPECT_EQ(image->tint, button->normalColor);
+  EXPECT_EQ(image->tint, button->normalTint);
   touch.MoveTo(Centre());  // back over it
-  EXPECT_EQ(image->tint, button->pressedColor);
+  EXPECT_EQ(image->tint, button->pressedTint);
   touch.Release();
-  EXPECT_EQ(image->tint, button->normalColor);
+  EXPECT_EQ(image->tint, button->normalTint);
   button->interactable = false;
   world.Step(0.016f);  // followed within the frame
-  EXPECT_EQ(image->tint, button->disabledColor);
-  EXPECT_EQ(image->EffectiveColor(), button->disabledColor);  // white image times the tint
+  EXPECT_EQ(image->tint, button->disabledTint);
+  EXPECT_EQ(image->EffectiveColor(), button->disabledTint);  // white image times the tint
 }
 
 TEST_F(ButtonTest, EveryListenerRunsInOrderAndACopyStartsWithoutListeners) {
@@ -99,5 +99,5 @@ TEST_F(ButtonTest, EveryListenerRunsInOrderAndACopyStartsWithoutListeners) {
   EXPECT_EQ(clicks, 1);
   GameObject& copy = world.Instantiate(*buttonObject);
   EXPECT_EQ(copy.GetComponent<Button>()->onClick.HandlerCount(), 0u);
-  EXPECT_EQ(copy.GetComponent<Button>()->normalColor, button->normalColor);
+  EXPECT_EQ(copy.GetComponent<Button>()->normalTint, button->normalTint);
 }

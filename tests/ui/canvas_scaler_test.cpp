@@ -9,7 +9,7 @@ using namespace engine;
 struct ScalerCase {
   const char* name;
   CanvasScaler::ScaleMode mode;
-  CanvasScaler::ScreenMatchMode match;
+  CanvasScaler::MatchMode match;
   float matchWidthOrHeight;
   glm::vec2 reference;
   glm::vec2 screen;
@@ -23,7 +23,7 @@ TEST_P(CanvasScalerMathTest, ScaleFactor) {
   const ScalerCase& c = GetParam();
   CanvasScaler s;
   s.SetUiScaleMode(c.mode);
-  s.SetScreenMatchMode(c.match);
+  s.SetMatchMode(c.match);
   s.SetMatchWidthOrHeight(c.matchWidthOrHeight);
   s.SetReferenceResolution(c.reference);
   s.SetScaleFactor(1.5f);
@@ -31,23 +31,23 @@ TEST_P(CanvasScalerMathTest, ScaleFactor) {
 }
 
 using Mode = CanvasScaler::ScaleMode;
-using Match = CanvasScaler::ScreenMatchMode;
+using Match = CanvasScaler::MatchMode;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CanvasScalerMathTest,
     ::testing::Values(
-        ScalerCase{"constant pixel size", Mode::ConstantPixelSize, Match::MatchWidthOrHeight, 0, {1, 1}, {999, 1}, 160, 1.5f},
-        ScalerCase{"match width", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {1536, 2048}, {1080, 1920}, 160,
+        ScalerCase{"constant pixel size", Mode::ConstantPixelSize, Match::WidthOrHeight, 0, {1, 1}, {999, 1}, 160, 1.5f},
+        ScalerCase{"match width", Mode::ScaleWithScreenSize, Match::WidthOrHeight, 0, {1536, 2048}, {1080, 1920}, 160,
                    1080.0f / 1536.0f},
-        ScalerCase{"match height", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 1, {1536, 2048}, {1080, 1920},
+        ScalerCase{"match height", Mode::ScaleWithScreenSize, Match::WidthOrHeight, 1, {1536, 2048}, {1080, 1920},
                    160, 1920.0f / 2048.0f},
         // Halfway is the geometric mean of the two ratios: sqrt(2 * 0.5) = 1.
-        ScalerCase{"halfway", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0.5f, {100, 100}, {200, 50}, 160, 1},
-        ScalerCase{"quarter", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0.25f, {100, 100}, {400, 100}, 160,
+        ScalerCase{"halfway", Mode::ScaleWithScreenSize, Match::WidthOrHeight, 0.5f, {100, 100}, {200, 50}, 160, 1},
+        ScalerCase{"quarter", Mode::ScaleWithScreenSize, Match::WidthOrHeight, 0.25f, {100, 100}, {400, 100}, 160,
                    std::exp2(1.5f)},
         ScalerCase{"expand", Mode::ScaleWithScreenSize, Match::Expand, 0, {100, 100}, {200, 50}, 160, 0.5f},
         ScalerCase{"shrink", Mode::ScaleWithScreenSize, Match::Shrink, 0, {100, 100}, {200, 50}, 160, 2},
-        ScalerCase{"physical", Mode::ConstantPhysicalSize, Match::MatchWidthOrHeight, 0, {1, 1}, {1, 1}, 480, 5}),
+        ScalerCase{"physical", Mode::ConstantPhysicalSize, Match::WidthOrHeight, 0, {1, 1}, {1, 1}, 480, 5}),
     [](const auto& info) {
       std::string s = info.param.name;
       for (char& ch : s)

@@ -119,7 +119,7 @@ TEST_F(EventSystemTest, AlphaGroupsThatDoNotBlockLetPressesThrough) {
   EXPECT_EQ(LineAt(Take(), 2), "inner down");
   group.SetEnabled(true);
   group.blocksRaycasts = true;
-  group.ignoreParentGroups = true;
+  group.ignoreOuterGroups = true;
   canvasObject->AddComponent<AlphaGroup>().blocksRaycasts = false;  // above the popup's group
   touch.Tap(Centre({150, 150}));  // the panel is under the canvas group: not hit
   EXPECT_TRUE(Take().empty());
@@ -134,7 +134,7 @@ TEST_F(EventSystemTest, CanvasesStackBySortingOrderThenEnableOrder) {
   Element("high", &second, {0, 0}, {100, 100});
   touch.Tap(Centre());
   EXPECT_EQ(LineAt(Take(), 1), "high down");
-  top.SetSortingOrder(-1);
+  top.SetDrawOrder(-1);
   touch.Tap(Centre());
   EXPECT_EQ(LineAt(Take(), 1), "low down");
   const auto order = Canvas::RootCanvasesInDrawOrder();
@@ -246,7 +246,7 @@ TEST_F(EventSystemTest, UiComesBeforeWorldPicksWhenWorldEventsAreOn) {
   touch.Tap(Centre());
   EXPECT_EQ(LineAt(Take(), 1), "hud down");
   EXPECT_TRUE(EventSystem::Get().IsScreenPointOverUi(Centre()));
-  const auto hits = EventSystem::Get().RaycastAll(Centre());
+  const auto hits = EventSystem::Get().RaycastAllHits(Centre());
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_TRUE(hits[0].isUi);
   EXPECT_EQ(hits[1].object.Get(), &cube);
@@ -259,7 +259,7 @@ TEST_F(EventSystemTest, WorldSpaceCanvasesAreHitThroughTheCamera) {
   cam.AddComponent<Camera>();
   GameObject& board = world.CreateObject("board");
   Canvas& c = board.AddComponent<Canvas>();
-  c.SetRenderMode(Canvas::RenderMode::WorldSpace);
+  c.SetMode(Canvas::Mode::World);
   RectTransform::Ensure(board).SetSizeDelta({4, 4});  // 4 x 4 world units around the origin
   GameObject& sign = world.CreateObject("sign", &board.GetTransform());
   RectTransform::Ensure(sign).SetSizeDelta({2, 2});

@@ -21,26 +21,26 @@ TEST(PointerInputStream, EventsApplyInOrderAtTheNextFrameAndUpdateTouches) {
   ASSERT_EQ(PointerInput::TouchCount(), 1);
   const Touch* t = PointerInput::FindTouch(3);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->phase, TouchPhase::Began);
+  EXPECT_EQ(t->phase, TouchPhase::Pressed);
   EXPECT_TRUE(t->pressedThisFrame);
   EXPECT_EQ(t->position, glm::vec2(10, 20));
   EXPECT_TRUE(PointerInput::AnyPressed());
 
   world.Step(0.016f);
-  EXPECT_EQ(PointerInput::FindTouch(3)->phase, TouchPhase::Stationary);
+  EXPECT_EQ(PointerInput::FindTouch(3)->phase, TouchPhase::Holding);
   input.Move(3, {15, 20});
   input.Move(3, {18, 24});
   world.Step(0.016f);
   t = PointerInput::FindTouch(3);
-  EXPECT_EQ(t->phase, TouchPhase::Moved);
-  EXPECT_EQ(t->deltaPosition, glm::vec2(8, 4));
+  EXPECT_EQ(t->phase, TouchPhase::Moving);
+  EXPECT_EQ(t->movement, glm::vec2(8, 4));
   EXPECT_EQ(input.FrameEvents().size(), 2u);
 
   input.Release(3);  // where it is
   world.Step(0.016f);
   t = PointerInput::FindTouch(3);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->phase, TouchPhase::Ended);
+  EXPECT_EQ(t->phase, TouchPhase::Released);
   EXPECT_EQ(t->position, glm::vec2(18, 24));
   EXPECT_FALSE(PointerInput::AnyPressed());
   EXPECT_EQ(PointerInput::Position(), glm::vec2(18, 24));
@@ -81,7 +81,7 @@ TEST(PointerInputStream, ATapWithinOneFrameShowsBothEdgesAndEveryEventIsDelivere
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(t->pressedThisFrame);
   EXPECT_TRUE(t->releasedThisFrame);
-  EXPECT_EQ(t->phase, TouchPhase::Ended);
+  EXPECT_EQ(t->phase, TouchPhase::Released);
 }
 
 TEST(PointerInputStream, FingersAreIndependentAndWorldsDoNotShareState) {
@@ -92,8 +92,8 @@ TEST(PointerInputStream, FingersAreIndependentAndWorldsDoNotShareState) {
   world.Step(0.016f);
   input.Cancel(0);
   world.Step(0.016f);
-  EXPECT_EQ(PointerInput::FindTouch(0)->phase, TouchPhase::Canceled);
-  EXPECT_EQ(PointerInput::FindTouch(7)->phase, TouchPhase::Stationary);
+  EXPECT_EQ(PointerInput::FindTouch(0)->phase, TouchPhase::Cancelled);
+  EXPECT_EQ(PointerInput::FindTouch(7)->phase, TouchPhase::Holding);
   {
     World other;
     EXPECT_EQ(PointerInput::TouchCount(), 0);

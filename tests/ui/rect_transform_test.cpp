@@ -140,7 +140,7 @@ TEST_F(RectTransformTest, ScreenPointToLocalPointWithAndWithoutACamera) {
   cam.GetTransform().SetPosition({0, 0, -10});
   Camera& camera = cam.AddComponent<Camera>();
   GameObject& board = world.CreateObject("board");
-  board.AddComponent<Canvas>(Canvas::RenderMode::WorldSpace);
+  board.AddComponent<Canvas>(Canvas::Mode::World);
   auto& br = RectTransform::Ensure(board);
   board.GetTransform().SetPosition({2, 1, 0});
   ASSERT_TRUE(RectTransform::ScreenPointToLocalPoint(br, glm::vec2(camera.WorldToScreenPoint({3, 3, 0})), &camera, local));
@@ -153,6 +153,6 @@ TEST_F(RectTransformTest, SwitchingToWorldSpaceGivesTheObjectItsOwnPoseBack) {
   board.GetTransform().SetPosition({1, 2, 3});
   Canvas& c = board.AddComponent<Canvas>();  // an overlay at first: placed on the screen
   EXPECT_EQ(board.GetTransform().Position(), glm::vec3(270, 480, 0));
-  c.SetRenderMode(Canvas::RenderMode::WorldSpace);
+  c.SetMode(Canvas::Mode::World);
   EXPECT_EQ(board.GetTransform().Position(), glm::vec3(1, 2, 3));
 }
