@@ -6,8 +6,9 @@
 //
 // Poses: before every query and character move the world re-reads the transforms of its
 // colliders, so a collider is always found where its transform is now (each physics step and
-// each frame's input step re-read them too). Re-reading costs a few nanoseconds per collider;
-// when the core's Transform offers a process-wide ChangeStamp() (bumped by every transform
+// each frame's input step re-read them too). Re-reading is memory-bound, roughly 10 ns per
+// collider (about 10 us per query among 1,000 colliders on the development machine); when
+// the core's Transform offers a process-wide ChangeStamp() (bumped by every transform
 // or layer change) a query skips it while nothing has changed. A game that moves colliders
 // only at known times may switch the per-query re-read off (SetRefreshPerQuery(false))
 // and call RefreshPoses() itself; physics steps and input steps still re-read.
@@ -74,21 +75,22 @@ class PhysicsWorld : public WorldSystem {
                LayerMask mask = LayerMask::DefaultPickLayers(), QueryTriggers triggers = QueryTriggers::Hit);
   // Every collider the ray enters, nearest first.
   std::vector<RaycastHit> RaycastAllHits(const Ray& ray, float maxDistance = kInfinity,
-                                     LayerMask mask = LayerMask::DefaultPickLayers(),
-                                     QueryTriggers triggers = QueryTriggers::Hit);
+                                         LayerMask mask = LayerMask::DefaultPickLayers(),
+                                         QueryTriggers triggers = QueryTriggers::Hit);
   // Colliders overlapping (or touching) the shape, in the order they were enabled.
   std::vector<Collider*> SphereOverlaps(const glm::vec3& center, float radius,
-                                       LayerMask mask = LayerMask::Everything(),
-                                       QueryTriggers triggers = QueryTriggers::Hit);
+                                        LayerMask mask = LayerMask::Everything(),
+                                        QueryTriggers triggers = QueryTriggers::Hit);
   std::vector<Collider*> BoxOverlaps(const glm::vec3& center, const glm::vec3& halfExtents,
-                                    const glm::quat& rotation = glm::quat(1, 0, 0, 0),
-                                    LayerMask mask = LayerMask::Everything(),
-                                    QueryTriggers triggers = QueryTriggers::Hit);
+                                     const glm::quat& rotation = glm::quat(1, 0, 0, 0),
+                                     LayerMask mask = LayerMask::Everything(),
+                                     QueryTriggers triggers = QueryTriggers::Hit);
+  // The same for any convex shape.
   std::vector<Collider*> Overlap(const ConvexShape& shape, LayerMask mask, QueryTriggers triggers);
   // Re-reads the transforms of all colliders now.
   void RefreshPoses();
   bool RefreshesPerQuery() const { return refreshPerQuery_; }
-  void SetRefreshPerQuery(bool autoSync) { refreshPerQuery_ = autoSync; }
+  void SetRefreshPerQuery(bool refresh) { refreshPerQuery_ = refresh; }
   // True when this build can skip unchanged poses (see the header comment).
   static bool SkipsUnchangedPoses();
   // What every query does first: re-read poses unless switched off or nothing changed.
