@@ -1,0 +1,106 @@
+#include "content/scene/effects.h"
+
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+
+namespace content {
+
+engine::ParticleEffect& Burst(engine::World& world, const char* name, engine::Transform* parent, const glm::vec4& color,
+                              int count, float speed) {
+  auto& fx = world.CreateObject(name, parent).AddComponent<engine::ParticleEffect>();
+  fx.playOnEnable = false;
+  fx.looping = false;
+  fx.duration = 0.6f;
+  fx.emissionRate = 0;
+  fx.bursts = {{0, count}};
+  fx.maxParticles = count;
+  fx.lifetime = {0.45f, 0.7f};
+  fx.speed = {speed * 0.6f, speed};
+  fx.size = {0.12f, 0.22f};
+  fx.color = {color, glm::vec4(1.0f, 0.96f, 0.7f, 1)};
+  fx.shape = engine::ParticleShape::Sphere;
+  fx.radius = 0.2f;
+  fx.gravity = {0, -4, 0};
+  fx.sizeOverLife = {{0, 1}, {1, 0.2f}};
+  fx.colorOverLife = {{0, glm::vec4(1)}, {0.7f, glm::vec4(1)}, {1, glm::vec4(1, 1, 1, 0)}};
+  return fx;
+}
+
+engine::ParticleEffect& Wind(engine::World& world, const char* name, engine::Transform* parent) {
+  auto& fx = world.CreateObject(name, parent).AddComponent<engine::ParticleEffect>();
+  fx.playOnEnable = false;
+  fx.looping = true;
+  fx.emissionRate = 28;
+  fx.maxParticles = 60;
+  fx.lifetime = {0.35f, 0.5f};
+  fx.speed = {5, 7};
+  fx.size = {0.06f, 0.1f};
+  fx.color = {glm::vec4(1, 1, 1, 0.8f), glm::vec4(0.8f, 0.9f, 1, 0.8f)};
+  fx.shape = engine::ParticleShape::Cone;
+  fx.axis = {-1, 0, 0};
+  fx.coneAngle = 12;
+  fx.radius = 1.0f;
+  fx.colorOverLife = {{0, glm::vec4(1, 1, 1, 0)}, {0.2f, glm::vec4(1)}, {1, glm::vec4(1, 1, 1, 0)}};
+  return fx;
+}
+
+namespace {
+std::shared_ptr<const engine::AudioClip> MakeClip(Sound sound) {
+  using engine::Synth;
+  engine::ToneSettings tone;
+  switch (sound) {
+    case Sound::Merge: {  // a rising major third: the merge chime
+      engine::ToneSettings a;
+      a.waveform = engine::Waveform::Triangle;
+      a.frequency = Synth::MajorScaleFrequency(523.25f, 0);
+      a.duration = 0.18f;
+      a.amplitude = 0.22f;
+      engine::ToneSettings b = a;
+      b.frequency = Synth::MajorScaleFrequency(523.25f, 2);
+      b.duration = 0.25f;
+      engine::AudioClip first = Synth::Tone(a), second = Synth::Tone(b);
+      const engine::MixPart parts[] = {{&first, 1, 0}, {&second, 1, 0.08f}};
+      return std::make_shared<engine::AudioClip>(Synth::Mix(parts, "merge"));
+    }
+    case Sound::Trash:
+      tone.waveform = engine::Waveform::Sine;
+      tone.frequency = 220;
+      tone.endFrequency = 110;
+      tone.duration = 0.22f;
+      tone.noise = 0.35f;
+      break;
+    case Sound::Boost:
+      tone.waveform = engine::Waveform::Saw;
+      tone.frequency = 180;
+      tone.endFrequency = 720;
+      tone.duration = 0.45f;
+      tone.amplitude = 0.15f;
+      tone.noise = 0.2f;
+      break;
+    case Sound::Button:
+      tone.waveform = engine::Waveform::Sine;
+      tone.frequency = 988;
+      tone.endFrequency = 1319;
+      tone.duration = 0.12f;
+      break;
+  }
+  return std::make_shared<engine::AudioClip>(Synth::Tone(tone));
+}
+}  // namespace
+
+engine::GameObject& SoundObject(engine::World& world, const char* name, Sound sound) {
+  static std::shared_ptr<const engine::AudioClip> clips[4];
+  auto& clip = clips[static_cast<int>(sound)];
+  if (!clip) clip = MakeClip(sound);
+  auto& object = world.CreateObject(name);
+  auto& source = object.AddComponent<engine::AudioSource>();
+  source.clip = clip;
+  source.playOnEnable = true;
+  source.volume = 0.6f;
+  object.SetActive(false);
+  return object;
+}
+
+}  // namespace content
