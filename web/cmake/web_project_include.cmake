@@ -38,8 +38,13 @@ endforeach()
 #   (engine/tween): standard-conforming stand-ins are force-included (web/compat/libcxx_compat.h);
 # - clang 14 lowers the routines' symmetric transfer (an await_suspend that returns the next
 #   coroutine, engine/core/routine.h) to guaranteed tail calls, which wasm has only with the
-#   tail-call feature (Chrome 112+, Firefox 121+, Safari 18.2+, node 20).
-add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/../compat/libcxx_compat.h -mtail-call)
+#   tail-call feature (Chrome 112+, Firefox 121+, Safari 18.2+, node 20). Only those calls
+#   may become tail calls: with -mtail-call, clang 14's sibling-call optimisation also turns
+#   ordinary calls that pass an argument by value through memory into wasm tail calls made
+#   after the caller's stack frame is gone, so the callee reads a dead copy (seen at -O2/-O3
+#   in the tween tests under node: kills that found nothing, out-of-bounds reads);
+#   -fno-optimize-sibling-calls keeps them ordinary calls.
+add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/../compat/libcxx_compat.h -mtail-call -fno-optimize-sibling-calls)
 add_link_options(-mtail-call)
 
 # The web configuration's own checks (web/CMakeLists.txt: wasm tests under node, browser
