@@ -13,6 +13,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) throw EngineError("layer " + std::to_string(layer) + " outside 0..31");
   layer_ = layer;
+  Transform::NoteChange();
 }
 
 void GameObject::SetActive(bool active) {

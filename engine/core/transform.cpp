@@ -48,6 +48,7 @@ glm::vec3 QuatToEuler(const glm::quat& rotation) {
 Transform::Transform() { MarkAsTransform(); }
 
 void Transform::MarkDirty() {
+  ++changeStamp_;
   if (dirty_) return;  // invariant: a dirty node's descendants are dirty too
   dirty_ = true;
   for (Transform* child : children_) child->MarkDirty();

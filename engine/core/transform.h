@@ -7,6 +7,7 @@
 // above). Angles read back lie in [0, 360).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -67,20 +68,28 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& ancestor) const;
   Transform& Root();
 
+  // A process-wide count of pose and hierarchy changes (any transform's local values, a
+  // reparent, an object's layer): caches of world poses (the physics broad phase) compare it
+  // to skip re-reading poses while nothing moved.
+  static uint64_t ChangeStamp() { return changeStamp_; }
+  static void NoteChange() { ++changeStamp_; }
+
  private:
   friend class GameObject;
   friend class World;
   void MarkDirty();
   void UpdateWorld() const;
 
+  // The fields a position write and a world read touch first sit together.
   glm::vec3 localPosition_{0};
+  mutable bool dirty_ = true;
+  Transform* parent_ = nullptr;
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
-  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable glm::mat4 localToWorld_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
+  static inline uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine

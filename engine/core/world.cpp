@@ -267,14 +267,14 @@ void World::Step(float unscaledDelta) {
   // 7. Deferred destructions, then a requested scene load.
   if (!delayed_.empty()) {
     const double now = Time::elapsed_;
-    std::vector<Delayed> keep;
-    for (auto& d : delayed_) {
-      GameObject* o = d.object.Get();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < delayed_.size(); ++i) {
+      GameObject* o = delayed_[i].object.Get();
       if (!o) continue;
-      if (now >= d.at) Destroy(*o);
-      else keep.push_back(d);
+      if (now >= delayed_[i].at) Destroy(*o);
+      else delayed_[kept++] = delayed_[i];
     }
-    delayed_.swap(keep);
+    delayed_.resize(kept);
   }
   ProcessDestructions();
   if (requestedScene_ >= 0) {

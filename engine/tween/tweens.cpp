@@ -60,7 +60,7 @@ glm::vec3 Deviate(const glm::vec3& direction, float degrees) {
 // later. The whole Transform is fetched because a position write touches fields spread over
 // most of it (position, parent, dirty flag); were those fields adjacent, fetching only their
 // line, or nothing, would be cheaper (measured with the Position case of bench/tween_bench.cpp).
-constexpr bool kPrefetchTransforms = true;
+constexpr bool kPrefetchTransforms = false;  // Transform keeps its hot fields together
 constexpr uint32_t kPrefetchAhead = 8;
 
 }  // namespace
