@@ -17,6 +17,10 @@
 #ifdef MERGERUN_HAS_WINDOW
 #include "engine/platform/native_app.h"
 #endif
+#ifdef MERGERUN_HAS_AUDIO
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/openal_audio_backend.h"
+#endif
 
 namespace {
 
@@ -42,8 +46,12 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const app::Options& options = *parsed.options;
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  // Headless runs stop on Ctrl-C or SIGTERM between frames; with a window, the window system
+  // turns them into a quit request of its own.
+  if (options.headless) {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+  }
 
   if (options.seed) engine::Random::Seed(*options.seed);
   engine::SettingsStore::UseBackend(std::make_unique<engine::FileSettingsBackend>(options.dataDir));
@@ -51,6 +59,10 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     engine::World world;
+#ifdef MERGERUN_HAS_AUDIO
+    // Real sound when a device exists; silent (one log line) when there is none.
+    if (!options.headless) world.AddSystem<engine::AudioEngine>(engine::OpenAlAudioBackend::CreateOrSilent());
+#endif
     content::RegisterScenes(world);
     world.LoadSceneNow(0);
 #ifdef MERGERUN_HAS_WINDOW
