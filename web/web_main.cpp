@@ -12,9 +12,15 @@
 #include "engine/core/settings_store.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
 #include "engine/physics/screen.h"
 #include "engine/platform/web_app.h"
 #include "engine/platform/web_settings_backend.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/element.h"
+#include "game/board/grid.h"
+#include "game/board/grid_box.h"
 #include "game/core/game_manager.h"
 
 namespace {
@@ -37,10 +43,36 @@ int StoredInt(const nlohmann::json& values, const char* key, int fallback) {
   return it != values.end() && it->is_number_integer() ? it->get<int>() : fallback;
 }
 
+nlohmann::json ScreenPoint(const glm::vec2& p) { return {{"x", p.x}, {"y", p.y}}; }
+
+// The board as it is in play: each cell's item level (null for an empty cell) and where the
+// cell's item is on the screen; the Add button's centre. Absent parts are left out.
+void AddLiveBoard(nlohmann::json& state) {
+  const Grid* grid = world ? world->FindComponent<Grid>() : nullptr;
+  if (!grid || grid->gridBoxes.size() < 9 || grid->elements.size() < 9) return;
+  const engine::Camera* camera = engine::Camera::Main();
+  nlohmann::json levels = nlohmann::json::array(), points = nlohmann::json::array();
+  for (int cell = 0; cell < 9; ++cell) {
+    const GridBox* box = grid->gridBoxes[cell].Get();
+    const Element* element = grid->elements[cell].Get();
+    if (!box || !element) return;
+    levels.push_back(box->isEmpty ? nlohmann::json(nullptr) : nlohmann::json(element->itemLevel));
+    const glm::vec3 world = box->GetTransform().Position();
+    points.push_back(camera ? ScreenPoint(glm::vec2(camera->WorldToScreenPoint(world))) : nlohmann::json(nullptr));
+  }
+  state["liveBoard"] = levels;
+  state["cellPoints"] = points;
+  if (const engine::Button* add = grid->addButton.Get()) {
+    if (const auto* rect = add->Owner().GetComponent<engine::RectTransform>())
+      state["addButton"] = ScreenPoint(rect->ScreenRect().Center());
+  }
+}
+
 }  // namespace
 
 // The game as the page sees it: the live gold and income, the saved board levels and prices,
-// every stored value, and the page loop's own counters. The string stays valid until the
+// every stored value, the board in play with its cells' screen points (engine screen pixels,
+// origin bottom-left), and the page loop's own counters. The string stays valid until the
 // next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   static std::string text;
@@ -65,6 +97,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
                      {"income", StoredInt(stored, "Income", 0)},
                      {"next", StoredInt(stored, "Next", 0)}};
   state["settings"] = stored;
+  AddLiveBoard(state);
   state["saveKey"] = settings ? settings->CurrentKey() : "";
   state["saveGeneration"] = settings ? settings->Generation() : 0;
   text = state.dump();
@@ -79,6 +112,13 @@ EM_JS(void, mergerun_expose_page_hook, (), {
   var hook = {
     state: function() { return JSON.parse(UTF8ToString(Module['_mergerun_state_json']())); },
     flushSettings: function() { return Module['_mergerun_flush_settings']() === 1; },
+    // An engine screen point (device pixels from the bottom left) as a page point (CSS
+    // pixels from the top left), where a finger would touch it.
+    toPage: function(p) {
+      var canvas = Module['canvas'], rect = canvas.getBoundingClientRect();
+      return { x: rect.left + p.x * rect.width / canvas.width,
+               y: rect.top + (canvas.height - p.y) * rect.height / canvas.height };
+    },
     firstFrameTime: function() { return Module['firstFrameTime']; }
   };
   if (typeof window !== 'undefined') window.mergeRun = hook;

@@ -96,46 +96,69 @@ test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `n
   });
 
   // The play-through needs the board, the shop and the tap-to-play panel in the shipped scene,
-  // and their state exposed (liveBoard, cell screen points, the Add button's point).
+  // with their state exposed (liveBoard, cellPoints, addButton).
   const probe = await start();
   const live = await state(probe.page);
   await probe.context.close();
   const playable = Array.isArray(live.liveBoard) && live.addButton && Array.isArray(live.cellPoints);
   const pending = playable ? false
-    : 'pending: the shipped scene has no board, shop or tap-to-play panel yet (issues 6 and 7), ' +
+    : 'pending: the shipped scene has no board, shop or tap-to-play panel, ' +
       'so window.mergeRun exposes no liveBoard, cellPoints or addButton';
 
   await t.test('tap to play, buy with Add, merge two equal items by a finger drag', { todo: pending }, async () => {
-    const s = await start({ [`${PREFIX}.0`]: record(1, { Gold: 100 }) });
-    const st0 = await state(s.page);
+    // Not the first run (a stored Add price means the tutorial is done), and gold to spend.
+    const s = await start({ [`${PREFIX}.0`]: record(1, { Gold: 2000, IncomeValue: 1, Add: 5, Income: 10, Next: 1000 }) });
+    const toPage = (p) => s.page.evaluate((q) => window.mergeRun.toPage(q), p);
+    await h.waitFrames(s.page, HOOK, 5);
     await h.tap(s.cdp, 195, 422); // the tap-to-play panel covers the screen
-    await h.waitFrames(s.page, HOOK, 30);
-    // Two purchases give two equal base items; each costs the Add price shown before it.
+    await h.waitFrames(s.page, HOOK, 40);
+
+    // Buy until two cells hold equal items; each purchase costs the Add price shown before it.
+    const st0 = await state(s.page);
     let spent = 0;
-    for (let i = 0; i < 2; ++i) {
-      const { addButton, prices } = await state(s.page);
-      spent += prices.add;
-      await h.tap(s.cdp, addButton.x, addButton.y);
-      await h.waitFrames(s.page, HOOK, 20);
+    let pair = null;
+    for (let i = 0; i < 9 && !pair; ++i) {
+      const before = await state(s.page);
+      spent += before.prices.add;
+      const button = await toPage(before.addButton);
+      await h.tap(s.cdp, button.x, button.y);
+      await h.waitFrames(s.page, HOOK, 40);
+      const after = await state(s.page);
+      assert.equal(after.liveBoard.filter((l) => l !== null).length, i + 1, `purchase ${i + 1} filled one more cell`);
+      const filled = after.liveBoard.map((level, cell) => ({ level, cell })).filter((c) => c.level !== null);
+      for (const a of filled) {
+        const b = filled.find((c) => c.cell !== a.cell && c.level === a.level);
+        if (b) { pair = [a, b]; break; }
+      }
     }
     const bought = await state(s.page);
-    assert.equal(bought.gold, st0.gold - spent, 'the shop took the two prices');
+    assert.equal(bought.gold, st0.gold - spent, 'the shop took each price');
     assert.ok(bought.prices.add > st0.prices.add, 'the Add price rose');
-    const filled = bought.liveBoard.map((level, cell) => ({ level, cell })).filter((c) => c.level > 0);
-    assert.ok(filled.length >= 2);
-    const [a, b] = filled;
-    assert.equal(a.level, b.level, 'two equal items');
-    await h.drag(s.cdp, bought.cellPoints[a.cell], bought.cellPoints[b.cell], 12);
-    await h.waitFrames(s.page, HOOK, 60);
+    assert.ok(pair, `two equal items after buying: ${JSON.stringify(bought.liveBoard)}`);
+    const [a, b] = pair;
+
+    const from = await toPage(bought.cellPoints[a.cell]);
+    const to = await toPage(bought.cellPoints[b.cell]);
+    const region = (p) => ({ x: Math.round(p.x) - 18, y: Math.round(p.y) - 18, width: 36, height: 36 });
+    const shotBefore = await s.page.screenshot({ scale: 'css' });
+    await h.drag(s.cdp, from, to, 12);
+    await h.waitFrames(s.page, HOOK, 90);
     const merged = await state(s.page);
-    assert.equal(merged.liveBoard[a.cell], 0, 'the dragged item left its cell');
+    assert.equal(merged.liveBoard[a.cell], null, 'the dragged item left its cell');
     assert.equal(merged.liveBoard[b.cell], a.level + 1, 'the receiving item rose one level');
-    assert.equal(merged.board[b.cell], a.level + 1, 'and it was saved');
-    // What the page shows there changed.
-    const shot = await s.page.screenshot({ scale: 'css' });
-    const p = merged.cellPoints[b.cell];
-    const region = await h.regionStats(s.page, shot, { x: Math.round(p.x) - 20, y: Math.round(p.y) - 20, width: 40, height: 40 });
-    assert.ok(region.spread > 10, 'an item is drawn in the cell');
+    assert.equal(merged.board[b.cell], a.level + 1, 'and its level was saved');
+    // What the page shows: the emptied cell and the merged one both look different.
+    const shotAfter = await s.page.screenshot({ scale: 'css' });
+    if (process.env.MERGERUN_WEB_SHOTS_DIR) {
+      // For a look by a person: the board before and after the merge.
+      fs.writeFileSync(path.join(process.env.MERGERUN_WEB_SHOTS_DIR, 'before-merge.png'), shotBefore);
+      fs.writeFileSync(path.join(process.env.MERGERUN_WEB_SHOTS_DIR, 'after-merge.png'), shotAfter);
+      console.log(`merge: cell ${a.cell} (level ${a.level}) onto cell ${b.cell}; board ${JSON.stringify(merged.liveBoard)}`);
+    }
+    const changedFrom = await h.regionDifference(s.page, shotBefore, shotAfter, region(from));
+    const changedTo = await h.regionDifference(s.page, shotBefore, shotAfter, region(to));
+    assert.ok(changedFrom > 8, `the emptied cell looks different (mean difference ${changedFrom})`);
+    assert.ok(changedTo > 4, `the merged item looks different (mean difference ${changedTo})`);
     assert.deepEqual(h.errorsOf(s), []);
     await s.context.close();
   });

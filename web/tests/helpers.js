@@ -159,7 +159,28 @@ async function regionStats(page, png, rect) {
   }, [png.toString('base64'), rect]);
 }
 
+// Mean absolute difference of the RGB values of two PNGs of the same size in a region.
+async function regionDifference(page, pngA, pngB, rect) {
+  return page.evaluate(async ([a, b, r]) => {
+    const read = async (data) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const canvas = new OffscreenCanvas(r.width, r.height);
+      const g = canvas.getContext('2d');
+      g.drawImage(image, r.x, r.y, r.width, r.height, 0, 0, r.width, r.height);
+      return g.getImageData(0, 0, r.width, r.height).data;
+    };
+    const [pa, pb] = [await read(a), await read(b)];
+    let sum = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      for (let c = 0; c < 3; ++c) sum += Math.abs(pa[i + c] - pb[i + c]);
+    }
+    return sum / ((pa.length / 4) * 3);
+  }, [pngA.toString('base64'), pngB.toString('base64'), rect]);
+}
+
 module.exports = {
   BUILD_DIR, serve, launch, chromiumPath, PHONE, openPhonePage, errorsOf, waitForFirstFrame, waitFrames,
-  touch, tap, drag, setHidden, regionStats,
+  touch, tap, drag, setHidden, regionStats, regionDifference,
 };
