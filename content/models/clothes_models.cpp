@@ -39,7 +39,7 @@ vec4 Trim(int tier) {
 // A band wrapping the torso at height y (a slightly larger rounded slice of the body).
 void AddBand(MeshCombiner& c, const vec3& size, float y, float height, const vec4& color) {
   const float radius = std::min(size.x, size.z) * 0.28f;
-  c.Add(Primitives::RoundedBox({size.x * 1.025f, height, size.z * 1.06f}, radius * 1.03f, 2), vec3(0, y, 0),
+  c.Add(Primitives::RoundedBox({size.x * 1.025f, height, size.z * 1.06f}, radius * 1.03f, 1), vec3(0, y, 0),
         vec3(0), vec3(1), color);
 }
 
@@ -96,7 +96,7 @@ Mesh ClothesModels::Torso(int tier, const vec3& size) {
       break;
     }
     case 3: {  // hoodie: hood behind the neck, pocket, drawstrings
-      c.Add(Primitives::Sphere(w * 0.32f, 14, 8), vec3(0, h * 0.98f, d * 0.30f), vec3(0), vec3(1.12f, 0.78f, 0.85f),
+      c.Add(Primitives::Sphere(w * 0.32f, 12, 8), vec3(0, h * 0.98f, d * 0.30f), vec3(0), vec3(1.12f, 0.78f, 0.85f),
             palette::Shade(body, 0.9f));
       c.Add(Primitives::Torus(neck * 1.1f, w * 0.06f, 16, 6), vec3(0, h * 1.0f, -d * 0.02f), vec3(-10, 0, 0),
             vec3(1, 1, 0.85f), palette::Shade(body, 1.08f));
@@ -159,7 +159,7 @@ Mesh ClothesModels::Torso(int tier, const vec3& size) {
       for (float s : {-1.0f, 1.0f})
         for (int i = 0; i < 5; ++i) {
           const float a = kPi * (0.78f + 0.11f * i);
-          c.Add(Primitives::Sphere(w * 0.04f, 8, 6),
+          c.Add(Primitives::Sphere(w * 0.04f, 6, 4),
                 vec3(s * std::cos(a) * w * -0.34f, h * 0.45f + std::sin(a) * w * -0.34f, front - 0.01f), vec3(0),
                 vec3(0.7f, 1.2f, 0.6f), palette::kOffWhite);
         }
@@ -178,7 +178,7 @@ Mesh ClothesModels::UpperSleeve(int tier, float side, float armRadius, float upp
   const float r = armRadius * 1.3f;
   const float length = longSleeve ? upperLength + r * 0.5f : upperLength * 0.62f;
   MeshCombiner c;
-  c.Add(Primitives::Sphere(r * 1.06f, kSleeveSegments, 8), vec3(0), vec3(0), vec3(1), body);
+  c.Add(Primitives::Sphere(r * 1.06f, kSleeveSegments, 6), vec3(0), vec3(0), vec3(1), body);
   c.Add(Primitives::Cylinder(r, length, kSleeveSegments), vec3(0, -length * 0.5f, 0), vec3(0), vec3(1), body);
   switch (tier) {
     case 1:
@@ -208,7 +208,7 @@ Mesh ClothesModels::ForeSleeve(int tier, float side, float armRadius, float fore
   const vec4 trim = Trim(tier);
   const float r = armRadius * 1.25f;
   MeshCombiner c;
-  c.Add(Primitives::Sphere(r, kSleeveSegments, 8), vec3(0), vec3(0), vec3(1), body);
+  c.Add(Primitives::Sphere(r, kSleeveSegments, 6), vec3(0), vec3(0), vec3(1), body);
   c.Add(Primitives::Cylinder(r, foreLength, kSleeveSegments), vec3(0, -foreLength * 0.5f, 0), vec3(0), vec3(1), body);
   const vec4 cuff = tier == 5 ? palette::Shade(body, 0.75f) : trim;
   c.Add(Primitives::Cylinder(r * 1.08f, foreLength * 0.22f, kSleeveSegments), vec3(0, -foreLength * 0.95f, 0), vec3(0),

@@ -68,9 +68,9 @@ Mesh OilCan() {
   c.Add(Primitives::Cylinder(0.36f, 0.36f, 22), vec3(0, 0.21f, 0), vec3(0), vec3(1), oil);
   c.Add(ModelShapes::StripedBand(0.366f, 0.22f, 16, 34, hazard, oil), vec3(0, 0.205f, 0), vec3(0), vec3(1));
   for (float y : {0.094f, 0.316f})
-    c.Add(Primitives::Torus(0.366f, 0.012f, 22, 4), vec3(0, y, 0), vec3(0), vec3(1), hazard);
+    c.Add(Primitives::Torus(0.366f, 0.012f, 22, 3), vec3(0, y, 0), vec3(0), vec3(1), hazard);
   c.Add(ModelShapes::Frustum(0.36f, 0.3f, 0.05f, 22), vec3(0, 0.415f, 0), vec3(0), vec3(1), palette::Shade(oil, 1.9f));
-  c.Add(Primitives::Torus(0.33f, 0.03f, 22, 6), vec3(0, 0.44f, 0), vec3(0), vec3(1), hazard);
+  c.Add(Primitives::Torus(0.33f, 0.03f, 22, 4), vec3(0, 0.44f, 0), vec3(0), vec3(1), hazard);
   c.Add(ModelShapes::Frustum(0.12f, 0.08f, 0.08f, 14), vec3(0.08f, 0.48f, 0), vec3(0), vec3(1), oil);
   // The long oiler spout up to the right, a yellow tip, and a drop falling from it.
   const float tilt = glm::radians(55.0f);
@@ -80,18 +80,18 @@ Mesh OilCan() {
   c.Add(Primitives::Torus(0.026f, 0.012f, 10, 4), root + dir * 0.45f, vec3(0, 0, -55), vec3(1), hazard);
   const vec3 drop = root + dir * 0.47f + vec3(0.03f, -0.12f, 0);
   const vec4 glint = palette::Mix(sheen, palette::kOffWhite, 0.75f);
-  c.Add(Primitives::Sphere(0.045f, 12, 8), drop, vec3(0), vec3(1), sheen);
+  c.Add(Primitives::Sphere(0.045f, 10, 6), drop, vec3(0), vec3(1), sheen);
   c.Add(Primitives::Cone(0.038f, 0.06f, 10), drop + vec3(0, 0.045f, 0), vec3(0), vec3(1), sheen);
-  c.Add(Primitives::Sphere(0.013f, 8, 6), drop + vec3(-0.018f, 0.012f, -0.035f), vec3(0), vec3(1), glint);
+  c.Add(Primitives::Sphere(0.013f, 6, 4), drop + vec3(-0.018f, 0.012f, -0.035f), vec3(0), vec3(1), glint);
   // A glossy run down the front and a puddle at the foot.
   c.Add(Primitives::Capsule(0.034f, 0.26f, 10, 4), vec3(-0.12f, 0.32f, -0.362f), vec3(0), vec3(1, 1, 0.7f), sheen);
-  c.Add(Primitives::Sphere(0.05f, 12, 8), vec3(-0.12f, 0.2f, -0.37f), vec3(0), vec3(1), sheen);
-  c.Add(Primitives::Sphere(0.015f, 8, 6), vec3(-0.14f, 0.215f, -0.412f), vec3(0), vec3(1), glint);
+  c.Add(Primitives::Sphere(0.05f, 10, 6), vec3(-0.12f, 0.2f, -0.37f), vec3(0), vec3(1), sheen);
+  c.Add(Primitives::Sphere(0.015f, 6, 4), vec3(-0.14f, 0.215f, -0.412f), vec3(0), vec3(1), glint);
   c.Add(Primitives::Capsule(0.008f, 0.12f, 6, 2), vec3(-0.135f, 0.34f, -0.392f), vec3(0), vec3(1), glint);
   // The puddle: glossy blobs with a light glint, so it reads as wet rather than as a wheel.
-  c.Add(Primitives::Sphere(0.16f, 16, 6), vec3(-0.1f, 0.0f, -0.37f), vec3(0), vec3(1.2f, 0.05f, 0.55f), sheen);
-  c.Add(Primitives::Sphere(0.1f, 12, 6), vec3(0.08f, 0.0f, -0.4f), vec3(0), vec3(1, 0.05f, 0.6f), sheen);
-  c.Add(Primitives::Sphere(0.05f, 10, 4), vec3(-0.14f, 0.006f, -0.42f), vec3(0), vec3(1.3f, 0.08f, 0.5f),
+  c.Add(Primitives::Sphere(0.16f, 14, 4), vec3(-0.1f, 0.0f, -0.37f), vec3(0), vec3(1.2f, 0.05f, 0.55f), sheen);
+  c.Add(Primitives::Sphere(0.1f, 10, 4), vec3(0.08f, 0.0f, -0.4f), vec3(0), vec3(1, 0.05f, 0.6f), sheen);
+  c.Add(Primitives::Sphere(0.05f, 8, 3), vec3(-0.14f, 0.006f, -0.42f), vec3(0), vec3(1.3f, 0.08f, 0.5f),
         palette::Mix(sheen, palette::kOffWhite, 0.5f));
   Mesh m = c.Build();
   ModelShapes::FitToSize(m, 1.0f);

@@ -25,6 +25,17 @@ const std::shared_ptr<engine::Material>& ModelKit::VertexUnlit() {
   return material;
 }
 
+const std::shared_ptr<engine::Material>& ModelKit::VertexTranslucent() {
+  static const std::shared_ptr<engine::Material> material = [] {
+    auto m = std::make_shared<engine::Material>(glm::vec4(1), false);
+    m->name = "ModelTranslucent";
+    m->transparent = true;
+    m->cullBackFaces = false;
+    return m;
+  }();
+  return material;
+}
+
 const std::shared_ptr<engine::Material>& ModelKit::ShadowMaterial() {
   static const std::shared_ptr<engine::Material> material = [] {
     auto m = std::make_shared<engine::Material>(palette::kShadow, false);

@@ -25,6 +25,8 @@ class ModelKit {
   static const std::shared_ptr<engine::Material>& VertexUnlit();
   // The fake contact shadow: a dark translucent soft disc, drawn after the opaque pass.
   static const std::shared_ptr<engine::Material>& ShadowMaterial();
+  // Unlit, translucent, white: vertex colours with their alpha (soft markers, rings).
+  static const std::shared_ptr<engine::Material>& VertexTranslucent();
   // A soft translucent electric-blue glow (under the energy drink).
   static const std::shared_ptr<engine::Material>& GlowMaterial();
 

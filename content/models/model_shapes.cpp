@@ -7,6 +7,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine_error.h"
+#include "engine/render/mesh_combiner.h"
+#include "engine/render/primitives.h"
 
 namespace content {
 namespace {
@@ -202,6 +204,20 @@ engine::Mesh ModelShapes::TorusArc(float majorRadius, float minorRadius, float s
       AddQuad(m, p, q, q + 1, p + 1);
     }
   return m;
+}
+
+engine::Mesh ModelShapes::Rod(const glm::vec3& a, const glm::vec3& b, float radius, int segments) {
+  const glm::vec3 d = b - a;
+  const float length = glm::length(d);
+  if (!(length > 0) || !(radius > 0)) throw engine::EngineError("rod needs two distinct ends and a positive radius");
+  const glm::vec3 dir = d / length;
+  // Euler angles (Z, then X, then Y) that turn +Y onto dir.
+  const float pitch = std::acos(std::clamp(dir.y, -1.0f, 1.0f));
+  const float yaw = std::atan2(dir.x, dir.z);
+  engine::MeshCombiner c;
+  c.Add(engine::Primitives::Capsule(radius, length + 2 * radius, segments, 6), (a + b) * 0.5f,
+        glm::vec3(pitch, yaw, 0) * (180 / kPi));
+  return c.Build();
 }
 
 void ModelShapes::FitToSize(engine::Mesh& mesh, float size) {

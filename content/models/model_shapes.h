@@ -39,6 +39,9 @@ class ModelShapes {
   static engine::Mesh TorusArc(float majorRadius, float minorRadius, float startDegrees, float endDegrees,
                                int majorSegments = 12, int minorSegments = 8);
 
+  // A capsule of `radius` whose axis runs from `a` to `b` (rails, posts, struts), in place.
+  static engine::Mesh Rod(const glm::vec3& a, const glm::vec3& b, float radius, int segments = 12);
+
   // Moves and uniformly scales `mesh` so that it stands on y = 0, is centred on the origin in
   // X and Z, and its largest side (X, Y or Z) is `size`.
   static void FitToSize(engine::Mesh& mesh, float size);

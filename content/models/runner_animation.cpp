@@ -78,22 +78,26 @@ constexpr RunStyle kBoostStyle{"Boost", 0.34f, 46, 12, 105, 16, 78, 95, 24, 13, 
 // The joints of one cycle position p (0..1): the left foot lands at 0, the right at 0.5.
 Pose RunPose(const RunStyle& s, float p) {
   Pose pose;
+  constexpr float kBodyPitch = 2;
   auto leg = [&](int hip, int knee, int ankle, float q) {
     q -= std::floor(q);
-    pose.euler[hip].x = -s.hip * std::cos(kTau * q) - s.hipBias;
-    float bend, toe;
+    const float thigh = -s.hip * std::cos(kTau * q) - s.hipBias;
+    // The shoe's pitch on the ground (positive: toe down). While the foot carries the weight
+    // it stays flat on the belt and rolls onto the toe only at the end; through the swing it
+    // tips toe-down a little, so the big sole never turns up to face the camera.
+    float bend, footPitch;
     if (q < s.stance) {
       const float u = q / s.stance;
       bend = 8 + s.stanceKnee * std::sin(kPi * u);
-      toe = -10 + 35 * u;  // heel strike to push-off
+      footPitch = -2 + 12 * u * u * u;
     } else {
       const float u = (q - s.stance) / (1 - s.stance);
       bend = 8 + s.knee * std::pow(std::sin(kPi * std::pow(u, 0.8f)), 1.2f);
-      // Toes pulled up through the swing, so the big shoe stays sole-down.
-      toe = 25 - 35 * u - 22 * std::sin(kPi * u);
+      footPitch = 10 - 12 * u + 40 * std::sin(kPi * u) * (1 - u);
     }
+    pose.euler[hip].x = thigh;
     pose.euler[knee].x = bend;
-    pose.euler[ankle].x = toe;
+    pose.euler[ankle].x = footPitch - (kBodyPitch + thigh + bend);
   };
   leg(Rig::kLeftLeg, Rig::kLeftShin, Rig::kLeftAnkle, p);
   leg(Rig::kRightLeg, Rig::kRightShin, Rig::kRightAnkle, p + 0.5f);
@@ -104,7 +108,7 @@ Pose RunPose(const RunStyle& s, float p) {
   pose.euler[Rig::kLeftForearm] = {-(s.elbow + 12 * sn), 0, 0};
   pose.euler[Rig::kRightForearm] = {-(s.elbow - 12 * sn), 0, 0};
   pose.euler[Rig::kTorso] = {s.lean, -s.twist * c, 0};
-  pose.euler[Rig::kBody] = {2, s.twist * 0.5f * c, 0};
+  pose.euler[Rig::kBody] = {kBodyPitch, s.twist * 0.5f * c, 0};
   pose.euler[Rig::kHead] = {-s.lean * 0.6f + 2 * std::sin(2 * kTau * p), s.twist * 0.6f * c, 0};
   return pose;
 }
@@ -184,9 +188,9 @@ std::vector<Sample> FallSamples() {
       // Lands on the back.
       {0.5f, pose({0, 0.22f, -0.28f}, -92, -58, -48, 20, 30, -95, 75, -10, 25, 0)},
       {0.62f, pose({0, 0.3f, -0.3f}, -84, -48, -38, 26, 34, -85, 78, -15, 22, 6)},
-      {0.78f, pose({0, 0.22f, -0.3f}, -90, -38, -24, 30, 45, -80, 80, -20, 25, 10)},
+      {0.78f, pose({0, 0.22f, -0.3f}, -90, -44, -32, 30, 40, -80, 80, -20, 25, 10)},
       // Lies dazed.
-      {1.3f, pose({0, 0.22f, -0.3f}, -90, -30, -14, 26, 60, -78, 82, -24, 24, 16)},
+      {1.3f, pose({0, 0.22f, -0.3f}, -90, -40, -28, 26, 48, -78, 82, -24, 24, 16)},
   };
   constexpr int kSamples = 40;
   std::vector<Sample> samples;

@@ -22,15 +22,18 @@ using glm::vec4;
 
 int ClampTier(int tier) { return std::clamp(tier, 0, ShoeModels::kTiers - 1); }
 
-Mesh Sphere(float r) { return Primitives::Sphere(r, 12, 8); }
-Mesh Rounded(const vec3& size, float radius) { return Primitives::RoundedBox(size, radius, 2); }
+Mesh Sphere(float r) { return Primitives::Sphere(r, 10, 6); }
+// Small parts get one step per rounded edge, large ones two.
+Mesh Rounded(const vec3& size, float radius) {
+  return Primitives::RoundedBox(size, radius, std::min({size.x, size.y, size.z}) < 0.06f ? 1 : 2);
+}
 
 // Laces: bars across the top of the upper (whose top is at `upperTop`), from the collar
 // towards the toe, following the upper as it slopes down.
 void AddLaces(MeshCombiner& c, float upperTop, float width, int count, const vec4& color) {
   for (int i = 0; i < count; ++i) {
     const float z = -0.05f + 0.05f * i;
-    c.Add(Primitives::RoundedBox({width, 0.024f, 0.03f}, 0.01f, 1), vec3(0, upperTop + 0.004f - 0.02f * i * i * 0.5f, z),
+    c.Add(Primitives::Box({width, 0.024f, 0.03f}), vec3(0, upperTop + 0.004f - 0.02f * i * i * 0.5f, z),
           vec3(-10 - 8 * i, 0, 0), vec3(1), color);
   }
 }
@@ -103,7 +106,7 @@ void Sneakers(MeshCombiner& c, const vec4& body) {
   c.Add(Sphere(0.12f), vec3(0, 0.14f, 0.1f), vec3(0), vec3(1.02f, 0.66f, 1.3f), body);
   // The side swoosh: a shallow arc along each side (the arc's plane turned onto the side).
   for (float s : {-1.0f, 1.0f})
-    c.Add(ModelShapes::TorusArc(0.36f, 0.02f, 256, 296, 10, 5), vec3(s * 0.126f, 0.52f, -0.02f), vec3(-90, -90, 0),
+    c.Add(ModelShapes::TorusArc(0.36f, 0.02f, 256, 296, 8, 4), vec3(s * 0.126f, 0.52f, -0.02f), vec3(-90, -90, 0),
           vec3(1), palette::kOffWhite);
   c.Add(Rounded({0.08f, 0.11f, 0.04f}, 0.018f), vec3(0, 0.27f, -0.24f), vec3(-10, 0, 0), vec3(1), palette::kOffWhite);
   c.Add(Rounded({0.12f, 0.11f, 0.04f}, 0.018f), vec3(0, 0.27f, -0.05f), vec3(-28, 0, 0), vec3(1),
