@@ -1,5 +1,7 @@
 #include "content/scene/ui_kit.h"
 
+#include <string_view>
+
 #include "engine/render/procedural_textures.h"
 #include "engine/render/sprite_library.h"
 
@@ -48,8 +50,10 @@ engine::GameObject& UiKit::Fill(const std::string& name, engine::Transform& pare
 engine::Image& UiKit::Rounded(engine::GameObject& object, const glm::vec4& color, const char* sprite) {
   engine::Image& image = object.AddComponent<engine::Image>();
   image.sprite = sprite;
-  image.type = engine::Image::Type::Sliced;
-  image.border = glm::vec4(24);
+  // Round icons keep their shape; panels stretch between fixed corners.
+  const bool round = std::string_view(sprite) == "Circle" || std::string_view(sprite) == "Coin";
+  image.type = round ? engine::Image::Type::Simple : engine::Image::Type::Sliced;
+  image.border = round ? glm::vec4(0) : glm::vec4(24);
   image.color = color;
   return image;
 }

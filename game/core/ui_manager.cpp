@@ -19,7 +19,12 @@ void UIManager::HidePanel(PanelType panelType) {
     if (p.panelType == panelType || panelType == PanelType::All) p.Hide();
 }
 
-void UIManager::OnFirstFrame() { currentGoldText->text = std::to_string(GameManager::Instance().currentGold); }
+void UIManager::OnFirstFrame() {
+  currentGoldText->text = std::to_string(GameManager::Instance().currentGold);
+  // The level labels show the stored count from the start (nothing else writes them).
+  if (currentLevelText) UpdateLevelText();
+  UpdateLevelTexts();
+}
 
 void UIManager::UpdateCurrentCoin() {
   const int gold = GameManager::Instance().currentGold;
