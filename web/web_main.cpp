@@ -124,11 +124,19 @@ EM_JS(void, mergerun_expose_page_hook, (), {
   if (typeof window !== 'undefined') window.mergeRun = hook;
 });
 
+// A named point of the page's start on the browser's performance timeline (the startup
+// measurement reads them).
+EM_JS(void, mergerun_mark, (const char* name), {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark(UTF8ToString(name));
+});
+
 int main() {
+  mergerun_mark("mergerun:main");
   engine::WebApp::UseConsoleLog();
   auto backend = std::make_unique<engine::WebSettingsBackend>();
   settings = backend.get();
   engine::SettingsStore::UseBackend(std::move(backend));
+  mergerun_mark("mergerun:save-loaded");
 
   world = new engine::World();
   content::RegisterScenes(*world);
@@ -136,6 +144,7 @@ int main() {
   // they are made. The first frame runs after main returns.
   engine::WebApp::Start(*world);
   world->LoadSceneNow(0);
+  mergerun_mark("mergerun:scene-built");
   mergerun_expose_page_hook();
   return 0;
 }

@@ -58,9 +58,15 @@ EM_JS(void, mergerun_vibrate, (int milliseconds), {
   }
 });
 
+// When the first frame starts, for the startup measurement.
+EM_JS(void, mergerun_note_first_frame_start, (), {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('mergerun:first-frame-start');
+});
+
 // The page's first drawn frame, for the page and the startup measurement.
 EM_JS(void, mergerun_note_first_frame, (), {
   if (typeof performance !== 'undefined') Module['firstFrameTime'] = performance.now();
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('mergerun:first-frame');
   if (typeof Module['onFirstFrame'] === 'function') Module['onFirstFrame']();
 });
 
@@ -214,6 +220,7 @@ bool WebApp::OnFrame(double timeMs) {
   const float delta = lastStepMs_ < 0 ? nominal : std::clamp(float((timeMs - lastStepMs_) / 1000.0), 0.0f, kMaxFrameDelta);
   lastStepMs_ = timeMs;
 
+  if (framesStepped_ == 0) mergerun_note_first_frame_start();
   FollowCanvasSize();
   if (context_ > 0 && !contextLost_) emscripten_webgl_make_context_current(context_);
   world_.Step(delta);

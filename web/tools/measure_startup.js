@@ -45,6 +45,7 @@ async function measure(browser, target, options) {
   const server = await h.serve(root);
   const firstFrames = [];
   const loads = [];
+  const marks = {};
   try {
     for (let run = 0; run < options.runs; ++run) {
       const session = await h.openPhonePage(browser);
@@ -53,18 +54,20 @@ async function measure(browser, target, options) {
       const timing = await session.page.evaluate((hook) => ({
         firstFrame: window[hook].firstFrameTime(),
         load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+        marks: Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])),
       }), options.hook);
       const errors = h.errorsOf(session);
       if (errors.length) throw new Error(`${target}: console errors: ${errors.join(' | ')}`);
       firstFrames.push(timing.firstFrame);
       loads.push(timing.load);
+      for (const [name, at] of Object.entries(timing.marks)) (marks[name] = marks[name] || []).push(at);
       await session.context.close();
     }
   } finally {
     await server.close();
     if (single) fs.rmSync(root, { recursive: true, force: true });
   }
-  return { target, files: fileSizes, firstFrames, loads };
+  return { target, files: fileSizes, firstFrames, loads, marks };
 }
 
 async function main() {
@@ -81,6 +84,9 @@ async function main() {
       console.log(`  first frame after navigation start, ${options.runs} fresh loads: median ${ms(median(result.firstFrames))}, ` +
         `min ${ms(Math.min(...result.firstFrames))}, max ${ms(Math.max(...result.firstFrames))}`);
       console.log(`  load event end: median ${ms(median(result.loads))}`);
+      // The page's own marks (main, save loaded, scene built, first frame start / end), medians.
+      const steps = Object.entries(result.marks).map(([name, at]) => [name, median(at)]).sort((a, b) => a[1] - b[1]);
+      if (steps.length) console.log('  marks: ' + steps.map(([name, at]) => `${name.replace('mergerun:', '')} ${ms(at)}`).join(', '));
     }
   } finally {
     await browser.close();
