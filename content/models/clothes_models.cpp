@@ -149,7 +149,7 @@ Mesh ClothesModels::Torso(int tier, const vec3& size) {
     case 6: {  // champion jersey: V-neck, side panels, big star in a laurel, trims
       for (float s : {-1.0f, 1.0f}) {
         c.Add(Primitives::Box({w * 0.06f, h * 0.3f, 0.02f}), vec3(s * w * 0.075f, h * 0.86f, front - 0.008f),
-              vec3(0, 0, s * 26), vec3(1), trim);
+              vec3(0, 0, s * -26), vec3(1), trim);
         c.Add(Primitives::Box({0.024f, h * 0.96f, d * 0.42f}), vec3(s * (w * 0.5f + 0.004f), h * 0.5f, 0), vec3(0),
               vec3(1), trim);
       }

@@ -83,11 +83,21 @@ Mesh OilCan() {
   c.Add(Primitives::Sphere(0.045f, 10, 6), drop, vec3(0), vec3(1), sheen);
   c.Add(Primitives::Cone(0.038f, 0.06f, 10), drop + vec3(0, 0.045f, 0), vec3(0), vec3(1), sheen);
   c.Add(Primitives::Sphere(0.013f, 6, 4), drop + vec3(-0.018f, 0.012f, -0.035f), vec3(0), vec3(1), glint);
-  // A glossy run down the front and a puddle at the foot.
-  c.Add(Primitives::Capsule(0.034f, 0.26f, 10, 4), vec3(-0.12f, 0.32f, -0.362f), vec3(0), vec3(1, 1, 0.7f), sheen);
-  c.Add(Primitives::Sphere(0.05f, 10, 6), vec3(-0.12f, 0.2f, -0.37f), vec3(0), vec3(1), sheen);
-  c.Add(Primitives::Sphere(0.015f, 6, 4), vec3(-0.14f, 0.215f, -0.412f), vec3(0), vec3(1), glint);
-  c.Add(Primitives::Capsule(0.008f, 0.12f, 6, 2), vec3(-0.135f, 0.34f, -0.392f), vec3(0), vec3(1), glint);
+  // Glossy runs over the rim and down the front, each ending in a fat drop.
+  const struct {
+    float x, length, radius;
+  } runs[] = {{-0.12f, 0.2f, 0.032f}, {0.06f, 0.1f, 0.022f}};
+  for (const auto& run : runs) {
+    const float bottom = 0.43f - run.length;
+    c.Add(Primitives::Sphere(run.radius * 1.9f, 10, 6), vec3(run.x, 0.432f, -0.35f), vec3(0), vec3(1.2f, 0.55f, 0.6f),
+          sheen);
+    c.Add(Primitives::Capsule(run.radius, run.length, 10, 4), vec3(run.x, 0.43f - run.length * 0.5f, -0.364f), vec3(0),
+          vec3(1, 1, 0.7f), sheen);
+    c.Add(Primitives::Sphere(run.radius * 1.7f, 10, 6), vec3(run.x, bottom, -0.37f), vec3(0), vec3(1), sheen);
+    c.Add(Primitives::Sphere(run.radius * 0.45f, 6, 4),
+          vec3(run.x - run.radius * 0.6f, bottom + run.radius * 0.6f, -0.37f - run.radius * 1.5f), vec3(0), vec3(1),
+          glint);
+  }
   // The puddle: glossy blobs with a light glint, so it reads as wet rather than as a wheel.
   c.Add(Primitives::Sphere(0.16f, 14, 4), vec3(-0.1f, 0.0f, -0.37f), vec3(0), vec3(1.2f, 0.05f, 0.55f), sheen);
   c.Add(Primitives::Sphere(0.1f, 10, 4), vec3(0.08f, 0.0f, -0.4f), vec3(0), vec3(1, 0.05f, 0.6f), sheen);

@@ -271,9 +271,11 @@ engine::GameObject& BuildCellTile(engine::World& world, engine::Transform* paren
   if (!cached[tone]) {
     const vec4 tones[] = {palette::Rgb(0.99f, 0.97f, 0.92f), palette::Rgb(0.90f, 0.94f, 0.99f)};
     MeshCombiner c;
-    c.Add(Primitives::RoundedBox({side, kCellTileTop, side}, 0.035f, 2), vec3(0, kCellTileTop * 0.5f, 0), vec3(0),
-          vec3(1), palette::Shade(tones[tone], 0.88f));
-    c.Add(Primitives::RoundedBox({side - 0.1f, 0.02f, side - 0.1f}, 0.01f, 1), vec3(0, kCellTileTop - 0.005f, 0),
+    // A darker base with a lighter inset face on top: a two-tone bevel.
+    const float base = kCellTileTop - 0.015f;
+    c.Add(Primitives::RoundedBox({side, base, side}, 0.035f, 2), vec3(0, base * 0.5f, 0), vec3(0), vec3(1),
+          palette::Shade(tones[tone], 0.88f));
+    c.Add(Primitives::RoundedBox({side - 0.1f, 0.03f, side - 0.1f}, 0.012f, 1), vec3(0, kCellTileTop - 0.015f, 0),
           vec3(0), vec3(1), tones[tone]);
     cached[tone] = ModelKit::Share(c.Build());
   }

@@ -76,7 +76,7 @@ Mesh FrameMesh(int level) {
     c.Add(Primitives::RoundedBox({0.7f, 0.22f, 0.24f}, 0.08f, 2), vec3(0, consoleY, consoleZ), vec3(-35, 0, 0),
           vec3(1), s.frame);
   } else {
-    const float postX = 0.62f;
+    const float postX = 0.66f;
     const float railY = 1.12f + 0.04f * level;
     for (float sx : {-1.0f, 1.0f}) {
       c.Add(ModelShapes::Rod({sx * postX, 0.3f, kFront}, {sx * (postX - 0.06f), consoleY, consoleZ}, 0.065f),
