@@ -67,6 +67,24 @@ test('web platform on the fixture page', { skip: !fs.existsSync(path.join(SITE, 
       await s.context.close();
     });
 
+    await t.test('a lost WebGL context: the game goes on, and drawing comes back with the context', async () => {
+      const s = await start();
+      await h.waitFrames(s.page, HOOK, 3);
+      await s.page.evaluate(() => {
+        window.contextLoser = GL.currentContext.GLctx.getExtension('WEBGL_lose_context');
+        window.contextLoser.loseContext();
+      });
+      await h.waitFrames(s.page, HOOK, 5); // frames go on while there is no context
+      await s.page.evaluate(() => window.contextLoser.restoreContext());
+      await h.waitFrames(s.page, HOOK, 10);
+      const shot = await s.page.screenshot({ scale: 'css' });
+      const box = await h.regionStats(s.page, shot, { x: 120, y: 280, width: 150, height: 130 });
+      assert.ok(box.mean[0] > box.mean[2] + 60, `the box is drawn again: ${box.mean}`);
+      assert.equal(s.consoleLines.filter((l) => l.text.includes('context was lost')).length, 1);
+      assert.deepEqual(h.errorsOf(s), []);
+      await s.context.close();
+    });
+
     await t.test('touches arrive per finger with ids, in device pixels from the bottom left', async () => {
       const s = await start();
       await h.touch(s.cdp, 'touchStart', [{ x: 100, y: 200, id: 7 }]);
