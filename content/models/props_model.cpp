@@ -344,14 +344,14 @@ engine::GameObject& BuildRoomBackdrop(engine::World& world, engine::Transform* p
   Lit(world, "Skirting", t, ModelKit::Share(std::move(skirting)), vec3(0, 0.175f, layout.backZ - 0.1f));
   // A window up on the wall, off to one side.
   MeshCombiner window;
-  window.Add(Primitives::RoundedBox({3.0f, 2.2f, 0.12f}, 0.12f, 1), vec3(0), vec3(0), vec3(1), theme.trim);
-  window.Add(Primitives::Box({2.7f, 1.9f, 0.04f}), vec3(0, 0, -0.05f), vec3(0), vec3(1),
+  window.Add(Primitives::RoundedBox({2.4f, 2.0f, 0.12f}, 0.12f, 1), vec3(0), vec3(0), vec3(1), theme.trim);
+  window.Add(Primitives::Box({2.1f, 1.7f, 0.04f}), vec3(0, 0, -0.05f), vec3(0), vec3(1),
              palette::Mix(theme.wallTop, palette::kOffWhite, 0.45f));
-  window.Add(Primitives::Box({0.08f, 1.9f, 0.06f}), vec3(0, 0, -0.07f), vec3(0), vec3(1), theme.trim);
-  window.Add(Primitives::Box({2.7f, 0.08f, 0.06f}), vec3(0, 0, -0.07f), vec3(0), vec3(1), theme.trim);
-  const float side = theme.variant == 1 ? 1.0f : -1.0f;
+  window.Add(Primitives::Box({0.08f, 1.7f, 0.06f}), vec3(0, 0, -0.07f), vec3(0), vec3(1), theme.trim);
+  window.Add(Primitives::Box({2.1f, 0.08f, 0.06f}), vec3(0, 0, -0.07f), vec3(0), vec3(1), theme.trim);
+  // Centred high on the wall, above the runner's head and between the posters.
   Lit(world, "Window", t, ModelKit::Share(window.Build()),
-      vec3(side * layout.width * 0.12f, layout.wallHeight * 0.6f, layout.backZ - 0.07f));
+      vec3(0, std::min(4.6f, layout.wallHeight - 1.2f), layout.backZ - 0.07f));
   return root;
 }
 
@@ -389,7 +389,8 @@ engine::GameObject& BuildLevelDecor(engine::World& world, engine::Transform* par
   BuildRoomBackdrop(world, t, theme, layout);
   const float back = layout.backZ - 1.0f;   // just in front of the wall
   const float wall = layout.backZ - 0.06f;  // posters hang here
-  auto place = [](engine::GameObject& o, const vec3& at, float yaw = 0, float scale = 1) {
+  // Props read at the back of the room only when they are big: half as large again.
+  auto place = [](engine::GameObject& o, const vec3& at, float yaw = 0, float scale = 1.5f) {
     o.GetTransform().SetLocalPosition(at);
     o.GetTransform().SetLocalEulerAngles({0, yaw, 0});
     o.GetTransform().SetLocalScale(vec3(scale));
@@ -398,30 +399,30 @@ engine::GameObject& BuildLevelDecor(engine::World& world, engine::Transform* par
   switch (themeIndex) {
     case 0:  // tutorial: calm, two plants and one poster
       place(BuildPlant(world, t, 0), {-4.6f, 0, back});
-      place(BuildPlant(world, t, 0), {4.7f, 0, back - 0.3f}, 40, 0.9f);
-      place(BuildPoster(world, t, 0), {-2.4f, 2.6f, wall});
+      place(BuildPlant(world, t, 0), {4.7f, 0, back - 0.3f}, 40, 1.3f);
+      place(BuildPoster(world, t, 0), {-2.4f, 2.4f, wall}, 0, 1.2f);
       break;
     case 1:  // park: tall plants, a row of cones, a star poster
       place(BuildPlant(world, t, 1), {-4.5f, 0, back});
-      place(BuildPlant(world, t, 1), {4.8f, 0, back - 2.4f}, 70, 1.1f);
+      place(BuildPlant(world, t, 1), {4.8f, 0, back - 2.4f}, 70, 1.7f);
       for (int i = 0; i < 3; ++i) place(BuildTrafficCone(world, t, 1), {3.0f + 0.8f * i, 0, back + 0.2f}, 15.0f * i);
-      place(BuildPoster(world, t, 1), {2.6f, 2.7f, wall});
+      place(BuildPoster(world, t, 1), {2.6f, 2.4f, wall}, 0, 1.2f);
       break;
     case 2:  // gym: dumbbells, a cactus, two posters, blue cones by the side
-      place(BuildDumbbells(world, t, 0), {-4.2f, 0, back}, -20);
+      place(BuildDumbbells(world, t, 0), {-4.2f, 0, back}, -20, 2.2f);
       place(BuildPlant(world, t, 2), {4.6f, 0, back});
-      place(BuildPoster(world, t, 0), {-2.3f, 2.6f, wall});
-      place(BuildPoster(world, t, 2), {2.3f, 2.6f, wall});
+      place(BuildPoster(world, t, 0), {-2.5f, 2.4f, wall}, 0, 1.2f);
+      place(BuildPoster(world, t, 2), {2.5f, 2.4f, wall}, 0, 1.2f);
       place(BuildTrafficCone(world, t, 2), {-4.8f, 0, back - 2.8f});
       place(BuildTrafficCone(world, t, 2), {-4.2f, 0, back - 3.4f}, 30);
       break;
     default:  // beach: orange cones, a bush and tall leaves, a trophy poster
-      place(BuildPlant(world, t, 1), {4.6f, 0, back}, 20, 1.15f);
+      place(BuildPlant(world, t, 1), {4.6f, 0, back}, 20, 1.7f);
       place(BuildPlant(world, t, 0), {-4.7f, 0, back - 0.2f});
       place(BuildTrafficCone(world, t, 0), {-3.7f, 0, back + 0.1f});
       place(BuildTrafficCone(world, t, 0), {-3.0f, 0, back + 0.3f}, 30);
-      place(BuildPoster(world, t, 2), {-1.9f, 2.8f, wall});
-      place(BuildDumbbells(world, t, 1 + v), {4.1f, 0, back - 2.6f}, 35);
+      place(BuildPoster(world, t, 2), {-2.4f, 2.4f, wall}, 0, 1.2f);
+      place(BuildDumbbells(world, t, 1 + v), {4.1f, 0, back - 2.6f}, 35, 2.2f);
       break;
   }
   return decor;
