@@ -126,16 +126,16 @@ void BuildMainScene(World& world) {
   GameObject& board = At(world, "Board", {0, 0, L::kBoardZ});
   auto& grid = board.AddComponent<Grid>();
   ModelKit::MeshObject(world, "Platform", &board.GetTransform(),
-                       Colored(Primitives::RoundedBox({4.7f, 0.5f, 4.7f}, 0.22f), {0.98f, 0.93f, 0.84f, 1}),
+                       Colored(Primitives::RoundedBox({4.4f, 0.5f, 4.4f}, 0.22f), {0.98f, 0.93f, 0.84f, 1}),
                        ModelKit::VertexLit(), {0, -0.26f, 0});
   ModelKit::Shadow(world, &board.GetTransform(), 2.9f, {0, -0.5f, 0});
   for (int n = 0; n < 9; ++n) {
     const glm::vec3 home = L::CellPosition(n);
     GameObject& cell = At(world, ("Cell" + std::to_string(n)).c_str(), home, &board.GetTransform());
     cell.SetLayer(L::kCellLayer);
-    Box(cell, {1.38f, 0.5f, 1.38f}, true, {0, 0.2f, 0});
+    Box(cell, {1.3f, 0.5f, 1.3f}, true, {0, 0.2f, 0});
     ModelKit::MeshObject(world, "Tile", &cell.GetTransform(),
-                         Colored(Primitives::RoundedBox({1.3f, 0.08f, 1.3f}, 0.1f),
+                         Colored(Primitives::RoundedBox({1.22f, 0.08f, 1.22f}, 0.1f),
                                  (n % 2 == 0) ? glm::vec4(0.99f, 0.97f, 0.92f, 1) : glm::vec4(0.95f, 0.91f, 0.84f, 1)),
                          ModelKit::VertexLit(), {0, 0.01f, 0});
     auto& box = cell.AddComponent<GridBox>();
@@ -163,13 +163,13 @@ void BuildMainScene(World& world) {
   bin.SetLayer(L::kTrashLayer);
   Box(bin, {1.2f, 1.4f, 1.2f}, true, {0, 0.7f, 0});
   ModelKit::MeshObject(world, "Body", &bin.GetTransform(),
-                       Colored(Primitives::Cylinder(0.45f, 0.95f), {0.36f, 0.66f, 0.56f, 1}), ModelKit::VertexLit(),
-                       {0, 0.48f, 0});
+                       Colored(Primitives::Cylinder(0.36f, 0.8f), {0.36f, 0.66f, 0.56f, 1}), ModelKit::VertexLit(),
+                       {0, 0.4f, 0});
   ModelKit::Shadow(world, &bin.GetTransform(), 0.6f);
-  GameObject& hinge = At(world, "Lid", L::kTrash + glm::vec3(0, 0.98f, 0.45f), &bin.GetTransform());
+  GameObject& hinge = At(world, "Lid", L::kTrash + glm::vec3(0, 0.82f, 0.36f), &bin.GetTransform());
   ModelKit::MeshObject(world, "LidMesh", &hinge.GetTransform(),
-                       Colored(Primitives::Cylinder(0.5f, 0.1f), {0.28f, 0.52f, 0.45f, 1}), ModelKit::VertexLit(),
-                       {0, 0.05f, -0.45f});
+                       Colored(Primitives::Cylinder(0.4f, 0.09f), {0.28f, 0.52f, 0.45f, 1}), ModelKit::VertexLit(),
+                       {0, 0.05f, -0.36f});
   GameObject& trashTarget = At(world, "TrashPosition", L::kTrash + glm::vec3(0, 1.1f, 0));
 
   // The treadmill and the runner, turned to run towards +X so the player sees the stride.
@@ -224,7 +224,7 @@ void BuildMainScene(World& world) {
     tap.SetLayer(L::kClickerLayer);
     Box(tap, {1.7f, 2.6f, 1.8f}, true);
     ModelKit::MeshObject(world, "Pad", &tap.GetTransform(),
-                         Colored(Primitives::Disc(0.75f), {0.99f, 0.97f, 0.90f, 0.55f}), ModelKit::ShadowMaterial(),
+                         Colored(Primitives::Disc(0.75f), {1.0f, 1.0f, 1.0f, 0.9f}), ModelKit::VertexUnlit(),
                          {0, -spot.y + 0.02f, 0});
     auto& hint = tap.AddComponent<ClickText>();
     hint.clickText = &tapPopup;

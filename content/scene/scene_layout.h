@@ -11,21 +11,20 @@ constexpr int kItemLayer = 8, kCellLayer = 9, kShoesLayer = 10, kClothesLayer = 
               kTrashLayer = 13;
 
 // The board: a 3 x 3 grid on the floor around z = -5 (the plane items are dragged on).
-constexpr float kCellSpacing = 1.45f;
+constexpr float kCellSpacing = 1.36f;
 constexpr float kBoardZ = -5.0f;
 // Cell n: row n / 3 from the back (nearest the runner), column n % 3 from the left.
 inline glm::vec3 CellPosition(int n) {
   return {(n % 3 - 1) * kCellSpacing, 0.0f, kBoardZ + (1 - n / 3) * kCellSpacing};
 }
 
-constexpr glm::vec3 kCameraPosition{0, 10.8f, -14.2f};
-constexpr glm::vec3 kCameraEuler{40, 0, 0};
-constexpr glm::vec3 kCameraBoostPosition{0, 9.6f, -12.2f};
+constexpr glm::vec3 kCameraPosition{0, 8.0f, -13.5f};
+constexpr glm::vec3 kCameraEuler{38, 0, 0};
+constexpr glm::vec3 kCameraBoostPosition{0, 7.4f, -12.3f};
 constexpr float kCameraFieldOfView = 52;
 
-constexpr glm::vec3 kTreadmill{0, 0, 2.2f};
-constexpr float kBeltTop = 0.42f;
-constexpr glm::vec3 kTrash{2.75f, 0, -5.3f};
-constexpr glm::vec3 kTapLeft{-2.7f, 1.3f, 2.2f}, kTapRight{2.7f, 1.3f, 2.2f};
+constexpr glm::vec3 kTreadmill{0, 0, 0.6f};
+constexpr glm::vec3 kTrash{2.4f, 0, -4.1f};
+constexpr glm::vec3 kTapLeft{-2.6f, 1.3f, 0.6f}, kTapRight{2.6f, 1.3f, 0.6f};
 
 }  // namespace content::layout
