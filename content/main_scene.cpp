@@ -3,6 +3,7 @@
 #include "content/models/item_models.h"
 #include "content/models/model_kit.h"
 #include "content/models/palette.h"
+#include "content/models/props_model.h"
 #include "content/scene/effects.h"
 #include "content/scene/hud.h"
 #include "content/scene/levels.h"
@@ -125,19 +126,13 @@ void BuildMainScene(World& world) {
   // The board.
   GameObject& board = At(world, "Board", {0, 0, L::kBoardZ});
   auto& grid = board.AddComponent<Grid>();
-  ModelKit::MeshObject(world, "Platform", &board.GetTransform(),
-                       Colored(Primitives::RoundedBox({4.4f, 0.5f, 4.4f}, 0.22f), {0.98f, 0.93f, 0.84f, 1}),
-                       ModelKit::VertexLit(), {0, -0.26f, 0});
-  ModelKit::Shadow(world, &board.GetTransform(), 2.9f, {0, -0.5f, 0});
+  BuildBoardPlatform(world, &board.GetTransform(), {4.4f, 4.4f});
   for (int n = 0; n < 9; ++n) {
     const glm::vec3 home = L::CellPosition(n);
     GameObject& cell = At(world, ("Cell" + std::to_string(n)).c_str(), home, &board.GetTransform());
     cell.SetLayer(L::kCellLayer);
-    Box(cell, {1.3f, 0.5f, 1.3f}, true, {0, 0.2f, 0});
-    ModelKit::MeshObject(world, "Tile", &cell.GetTransform(),
-                         Colored(Primitives::RoundedBox({1.22f, 0.08f, 1.22f}, 0.1f),
-                                 (n % 2 == 0) ? glm::vec4(0.99f, 0.97f, 0.92f, 1) : glm::vec4(0.95f, 0.91f, 0.84f, 1)),
-                         ModelKit::VertexLit(), {0, 0.01f, 0});
+    Box(cell, {1.3f, 0.5f, 1.3f}, true, {0, 0.15f, 0});
+    BuildCellTile(world, &cell.GetTransform(), n, 1.22f).GetTransform().SetLocalPosition({0, -kCellTileTop, 0});
     auto& box = cell.AddComponent<GridBox>();
     box.elementPosition = home;
     Burst(world, "MergeFx", &cell.GetTransform(), {1.0f, 0.85f, 0.3f, 1}, 24, 3.5f)
@@ -162,19 +157,19 @@ void BuildMainScene(World& world) {
   GameObject& bin = At(world, "TrashBin", L::kTrash);
   bin.SetLayer(L::kTrashLayer);
   Box(bin, {1.2f, 1.4f, 1.2f}, true, {0, 0.7f, 0});
-  ModelKit::MeshObject(world, "Body", &bin.GetTransform(),
-                       Colored(Primitives::Cylinder(0.36f, 0.8f), {0.36f, 0.66f, 0.56f, 1}), ModelKit::VertexLit(),
-                       {0, 0.4f, 0});
-  ModelKit::Shadow(world, &bin.GetTransform(), 0.6f);
-  GameObject& hinge = At(world, "Lid", L::kTrash + glm::vec3(0, 0.82f, 0.36f), &bin.GetTransform());
-  ModelKit::MeshObject(world, "LidMesh", &hinge.GetTransform(),
-                       Colored(Primitives::Cylinder(0.4f, 0.09f), {0.28f, 0.52f, 0.45f, 1}), ModelKit::VertexLit(),
-                       {0, 0.05f, -0.36f});
+  TrashBinModel binModel = BuildTrashBin(world, &bin.GetTransform());
+  // The controller turns the lid's pivot to -160 degrees about X to open it: the pivot faces
+  // the other way round than the lid's own hinge, so that turn lifts the front.
+  GameObject& hinge = world.CreateObject("LidPivot", &bin.GetTransform());
+  hinge.GetTransform().SetPosition(binModel.lid->GetTransform().Position());
+  hinge.GetTransform().SetLocalEulerAngles({0, 180, 0});
+  binModel.lid->GetTransform().SetParent(&hinge.GetTransform());
   GameObject& trashTarget = At(world, "TrashPosition", L::kTrash + glm::vec3(0, 1.1f, 0));
 
   // The treadmill and the runner, turned to run towards +X so the player sees the stride.
   GameObject& treadmill = At(world, "TreadmillSpot", L::kTreadmill);
   treadmill.GetTransform().SetEulerAngles({0, 90, 0});
+  treadmill.GetTransform().SetLocalScale(glm::vec3(L::kRunnerScale));
   TreadmillModel mill = BuildTreadmillModel(world, &treadmill.GetTransform());
   // The belt's surface: the feet's trigger volumes dip into it while they carry the weight.
   GameObject& millTop = world.CreateObject("MillTop", &treadmill.GetTransform());
@@ -202,9 +197,9 @@ void BuildMainScene(World& world) {
 
   Collectable& coinPopup = PopupTemplate(world, "CoinPopup", 0.55f);
   for (GameObject* foot : {runnerParts.leftFoot, runnerParts.rightFoot}) {
-    Box(*foot, {0.22f, 0.12f, 0.34f}, true);
+    Box(*foot, {0.24f, 0.26f, 0.36f}, true);  // reaches the belt while the foot carries the weight
     auto& trigger = foot->AddComponent<FootTrigger>();
-    trigger.coolDown = 0.15f;
+    trigger.coolDown = 0.3f;  // about one stance: one payment per footfall
     trigger.popupPref = &coinPopup;
     // A foot's local position is relative to the runner: the popup rises by the treadmill.
     trigger.popupPosition = L::kTreadmill + glm::vec3(0, 1.6f, -0.9f);
@@ -214,6 +209,8 @@ void BuildMainScene(World& world) {
   GameObject& shoesArea = At(world, "ShoesArea", L::kTreadmill + glm::vec3(-0.25f, 0.7f, 0));
   shoesArea.SetLayer(L::kShoesLayer);
   Box(shoesArea, {1.6f, 1.1f, 1.6f}, true);
+  BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Shoes);
+  BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Clothes);
   GameObject& clothesArea = At(world, "ClothesArea", L::kTreadmill + glm::vec3(-0.25f, 2.1f, 0));
   clothesArea.SetLayer(L::kClothesLayer);
   Box(clothesArea, {1.6f, 1.8f, 1.6f}, true);

@@ -13,9 +13,11 @@ constexpr int kItemLayer = 8, kCellLayer = 9, kShoesLayer = 10, kClothesLayer = 
 // The board: a 3 x 3 grid on the floor around z = -5 (the plane items are dragged on).
 constexpr float kCellSpacing = 1.36f;
 constexpr float kBoardZ = -5.0f;
+// Items stand on the cell tiles' tops.
+constexpr float kItemFloor = 0.07f;
 // Cell n: row n / 3 from the back (nearest the runner), column n % 3 from the left.
 inline glm::vec3 CellPosition(int n) {
-  return {(n % 3 - 1) * kCellSpacing, 0.0f, kBoardZ + (1 - n / 3) * kCellSpacing};
+  return {(n % 3 - 1) * kCellSpacing, kItemFloor, kBoardZ + (1 - n / 3) * kCellSpacing};
 }
 
 constexpr glm::vec3 kCameraPosition{0, 8.0f, -13.5f};
@@ -24,6 +26,8 @@ constexpr glm::vec3 kCameraBoostPosition{0, 7.4f, -12.3f};
 constexpr float kCameraFieldOfView = 52;
 
 constexpr glm::vec3 kTreadmill{0, 0, 0.6f};
+// The treadmill and the runner are shown larger than modelled, to read on a phone.
+constexpr float kRunnerScale = 1.0f;
 constexpr glm::vec3 kTrash{2.4f, 0, -4.1f};
 constexpr glm::vec3 kTapLeft{-2.6f, 1.3f, 0.6f}, kTapRight{2.6f, 1.3f, 0.6f};
 
