@@ -169,7 +169,6 @@ void BuildMainScene(World& world) {
   // The treadmill and the runner, turned to run towards +X so the player sees the stride.
   GameObject& treadmill = At(world, "TreadmillSpot", L::kTreadmill);
   treadmill.GetTransform().SetEulerAngles({0, 90, 0});
-  treadmill.GetTransform().SetLocalScale(glm::vec3(L::kRunnerScale));
   TreadmillModel mill = BuildTreadmillModel(world, &treadmill.GetTransform());
   // The belt's surface: the feet's trigger volumes dip into it while they carry the weight.
   GameObject& millTop = world.CreateObject("MillTop", &treadmill.GetTransform());
