@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset (game, tests, benchmarks) and runs
-# every test; prints ctest's summary. Exit code is ctest's.
+# every test, then builds the browser build and runs its tests (the engine and game suites
+# compiled to WebAssembly under node, and the page in headless Chromium); prints ctest's
+# summary of each. Exits non-zero when either suite fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
+status=0
 cmake --preset release
 cmake --build --preset release -j"$(nproc)"
-ctest --preset release -j"$(nproc)"
+ctest --preset release -j"$(nproc)" || status=$?
+
+bash scripts/web_setup.sh
+cmake --preset web
+cmake --build --preset web -j"$(nproc)"
+ctest --preset web -j"$(nproc)" || status=$?
+exit "$status"
