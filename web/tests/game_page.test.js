@@ -12,6 +12,9 @@ const fs = require('fs');
 const path = require('path');
 const h = require('./helpers');
 
+// Gold the runner can earn (income 1 per footstep, a few steps a second) during one check.
+const EARN_ALLOWANCE = 120;
+
 const SITE = path.join(h.BUILD_DIR, 'site');
 const SINGLE = path.join(h.BUILD_DIR, 'single', 'mergerun.html');
 const HOOK = 'mergeRun';
@@ -65,17 +68,21 @@ test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `n
 
   await t.test('gold, board and prices come from the page storage and survive a reload', async () => {
     const s = await start({ [`${PREFIX}.0`]: record(1, SAVED) });
+    // The runner earns from the first frame, one payment of the income per footstep: the gold
+    // starts at the stored 250 and can only have grown by a few steps since.
     const first = await state(s.page);
-    assert.equal(first.gold, 250);
+    assert.ok(first.gold >= 250 && first.gold < 250 + EARN_ALLOWANCE, `gold from storage, then earned: ${first.gold}`);
     assert.deepEqual(first.board, [2, 2, 0, 0, 9, 0, 0, 0, 0]);
     assert.deepEqual(first.prices, { add: 40, income: 60, next: 1000 });
     await s.page.reload();
     await h.waitForFirstFrame(s.page, HOOK);
     const again = await state(s.page);
-    assert.equal(again.gold, 250);
+    assert.ok(again.gold >= first.gold && again.gold < first.gold + EARN_ALLOWANCE,
+              `the saved gold is back, plus what the runner earned since: ${first.gold} -> ${again.gold}`);
     assert.deepEqual(again.board, first.board);
     assert.deepEqual(again.prices, first.prices);
-    assert.deepEqual(again.settings, first.settings, 'every stored value is back');
+    const withoutGold = (settings) => Object.fromEntries(Object.entries(settings).filter(([k]) => k !== 'Gold'));
+    assert.deepEqual(withoutGold(again.settings), withoutGold(first.settings), 'every other stored value is back');
     assert.deepEqual(h.errorsOf(s), []);
     await s.context.close();
   });
@@ -88,7 +95,7 @@ test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `n
     });
     await h.waitFrames(s.page, HOOK, 5);
     const st = await state(s.page);
-    assert.equal(st.gold, 250, 'the last good record');
+    assert.ok(st.gold >= 250 && st.gold < 250 + EARN_ALLOWANCE, `the last good record (not 999): ${st.gold}`);
     assert.deepEqual(st.board, [2, 2, 0, 0, 9, 0, 0, 0, 0]);
     assert.equal(s.consoleLines.filter((l) => l.type === 'warning' && l.text.includes('is damaged')).length, 1);
     assert.deepEqual(h.errorsOf(s), []);
@@ -132,7 +139,9 @@ test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `n
       }
     }
     const bought = await state(s.page);
-    assert.equal(bought.gold, st0.gold - spent, 'the shop took each price');
+    // Each purchase took its price; the runner's footsteps paid a little meanwhile.
+    assert.ok(bought.gold >= st0.gold - spent && bought.gold < st0.gold - spent + EARN_ALLOWANCE,
+              `the shop took each price: ${st0.gold} - ${spent} -> ${bought.gold}`);
     assert.ok(bought.prices.add > st0.prices.add, 'the Add price rose');
     assert.ok(pair, `two equal items after buying: ${JSON.stringify(bought.liveBoard)}`);
     const [a, b] = pair;
