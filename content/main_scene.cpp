@@ -196,9 +196,12 @@ void BuildMainScene(World& world) {
 
   Collectable& coinPopup = PopupTemplate(world, "CoinPopup", 0.55f);
   for (GameObject* foot : {runnerParts.leftFoot, runnerParts.rightFoot}) {
-    Box(*foot, {0.24f, 0.26f, 0.36f}, true);  // reaches the belt while the foot carries the weight
+    // Reaches 0.02 below the sole: into the belt only while the foot carries the weight, for
+    // less than the cool-down even in the slow jog (a deeper volume is still in the belt when
+    // the cool-down ends and pays that footfall a second time).
+    Box(*foot, {0.24f, 0.20f, 0.36f}, true);
     auto& trigger = foot->AddComponent<FootTrigger>();
-    trigger.coolDown = 0.3f;  // about one stance: one payment per footfall
+    trigger.coolDown = 0.3f;  // longer than a stance: one payment per footfall
     trigger.popupPref = &coinPopup;
     // A foot's local position is relative to the runner: the popup rises by the treadmill.
     trigger.popupPosition = L::kTreadmill + glm::vec3(0, 1.6f, -0.9f);
