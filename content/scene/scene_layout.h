@@ -26,7 +26,7 @@ constexpr glm::vec3 kCameraBoostPosition{0, 7.4f, -12.3f};
 constexpr float kCameraFieldOfView = 52;
 
 constexpr glm::vec3 kTreadmill{0, 0, 0.6f};
-constexpr glm::vec3 kTrash{2.4f, 0, -4.1f};
+constexpr glm::vec3 kTrash{2.25f, 0, -2.5f};
 constexpr glm::vec3 kTapLeft{-2.6f, 1.3f, 0.6f}, kTapRight{2.6f, 1.3f, 0.6f};
 
 }  // namespace content::layout
