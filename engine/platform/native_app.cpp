@@ -1,5 +1,7 @@
 #include "engine/platform/native_app.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -138,6 +140,16 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
         code = 1;
       else
         Log::Info("native app: wrote " + options.screenshotPath);
+    }
+    if (lastFrame) {
+      const RenderStats& stats = renderer->Stats();
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "native app: last frame: %d draw calls, %d objects, %d triangles, %d sprite quads, render "
+                    "%.2f ms (engine %.2f ms)",
+                    stats.drawCalls, stats.objects, stats.triangles, stats.spriteQuads, stats.submitMs,
+                    stats.prepareMs);
+      Log::Info(line);
     }
     SDL_GL_SwapWindow(sdl.window);
     // Without vsync (offscreen, some drivers) keep to the frame rate target rather than spin.
