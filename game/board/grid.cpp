@@ -165,6 +165,9 @@ void Grid::IncomeUpgrade() {
   upgradeIncomeCost = SaturatingAdd(upgradeIncomeCost, incomeCostMultiplier);
   UIManager::Instance().UpdateCurrentCoin();
   gm.currentIncome = SaturatingAdd(gm.currentIncome, 1);
+  // Stored with the gold and the price it was paid with, so a restart before the next paid
+  // step cannot lose it.
+  SettingsStore::SetInt(GameManager::PrefsIncomeValueKey, gm.currentIncome);
   SettingsStore::SetInt(PrefsIncomeKey, upgradeIncomeCost);
   SetLabel(incomeText, upgradeIncomeCost);
 }
@@ -186,6 +189,7 @@ void Grid::TreadmillUpgrade() {
   upgradeParticle->Play();
   runningBelt->PlayAnimation();
   gm.currentIncome = SaturatingAdd(gm.currentIncome, 1);
+  SettingsStore::SetInt(GameManager::PrefsIncomeValueKey, gm.currentIncome);  // as for the income button
   SettingsStore::SetInt(PrefsThreadMillKey, treadmillLevel);
   engine::Haptics::Medium();
   ShowTreadmill();

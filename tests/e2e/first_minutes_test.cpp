@@ -12,9 +12,24 @@ using engine::SettingsStore;
 
 constexpr uint64_t kSeed = 20240611;
 
-TEST(FirstMinutes, TapBuyMergeAndEquipAsAPlayerWould) {
+// Phone screens the scene is framed for: 9:16 and the taller 9:19.5.
+struct Phone {
+  const char* name;
+  int width, height;
+};
+
+void PrintTo(const Phone& phone, std::ostream* os) { *os << phone.name; }
+
+class FirstMinutes : public ::testing::TestWithParam<Phone> {};
+
+INSTANTIATE_TEST_SUITE_P(Phones, FirstMinutes,
+                         ::testing::Values(Phone{"Ratio9x16", 540, 960}, Phone{"Ratio9x19_5", 540, 1170}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FirstMinutes, TapBuyMergeAndEquipAsAPlayerWould) {
   engine::LogCapture log;
   ShippedScene s(kSeed);
+  engine::Screen::SetSize(GetParam().width, GetParam().height);
   s.Load(0);
   EXPECT_EQ(s.Gm().currentGold, 0);
   s.Frames(3);
@@ -55,9 +70,13 @@ TEST(FirstMinutes, TapBuyMergeAndEquipAsAPlayerWould) {
 
   // Buy with the Add button where it is on the screen, until two equal items lie on the board.
   int addPrice = 5;
-  int a = -1, b = -1;
+  int a = -1, b = -1, boughtAtExactPrice = 0;
   for (int bought = 0; !s.FindPair(a, b) && bought < 7; ++bought) {
+    // The Add button's bright face shows exactly when the purchase would go through.
+    EXPECT_EQ(s.Board().addImage->Enabled(), s.Gm().currentGold >= addPrice) << "gold " << s.Gm().currentGold;
     ASSERT_TRUE(s.RunUntilGold(addPrice)) << "the runner never earned " << addPrice;
+    EXPECT_TRUE(s.Board().addImage->Enabled()) << "the Add button looks affordable at gold " << s.Gm().currentGold;
+    boughtAtExactPrice += s.Gm().currentGold == addPrice ? 1 : 0;
     const int filledBefore = s.FilledCells();
     gold = s.Gm().currentGold;
     mark = s.Payments().size();
@@ -78,6 +97,7 @@ TEST(FirstMinutes, TapBuyMergeAndEquipAsAPlayerWould) {
     EXPECT_EQ(s.ShownLevel(cell), level);
   }
   ASSERT_TRUE(s.FindPair(a, b)) << "seven purchases gave no two equal items";
+  EXPECT_GT(boughtAtExactPrice, 0) << "some purchase should spend all the gold (gold equal to the price)";
   const int level = s.Cell(a).elementLevel;
   EXPECT_EQ(s.PriceText("IncomeButton"), "$10");
   EXPECT_EQ(s.PriceText("NextButton"), "$1000");

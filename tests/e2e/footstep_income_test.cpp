@@ -88,21 +88,18 @@ TEST(FootstepIncome, AnIncomePurchaseRaisesWhatEachStepPays) {
   const Stretch before = RunFor(s, 3);
   EXPECT_EQ(before.gold, before.payments * 1);
 
-  // Buy income with the button where it is on the screen.
+  // Buy income with the button where it is on the screen, in the quiet moment after a step
+  // (no foot pays during the tap's two frames, so every payment below is at the new income).
   ASSERT_TRUE(s.RunUntilGold(10));
-  int gold = s.Gm().currentGold;
-  std::size_t mark = s.Payments().size();
+  ASSERT_TRUE(s.RunUntilPayment());
+  const int gold = s.Gm().currentGold;
+  const std::size_t mark = s.Payments().size();
   s.Tap(s.ButtonCentre("IncomeButton"));
-  // A step paid during the tap's two frames pays at the income of its moment: 1 before the
-  // press's frame ends, 2 after it. Count them at 1 first and settle exactly below.
-  const int paidDuringTap = s.PaymentsSince(mark);
-  EXPECT_LE(paidDuringTap, 1);
+  ASSERT_EQ(s.PaymentsSince(mark), 0);
+  EXPECT_EQ(s.Gm().currentGold, gold - 10);
   EXPECT_EQ(s.Gm().currentIncome, 2);
   EXPECT_EQ(SettingsStore::GetInt("Income"), 25);
   EXPECT_EQ(s.PriceText("IncomeButton"), "$25");
-  const int expected = gold - 10;
-  EXPECT_TRUE(s.Gm().currentGold == expected + paidDuringTap * 1 || s.Gm().currentGold == expected + paidDuringTap * 2)
-      << "gold " << s.Gm().currentGold << ", expected " << expected << " plus the tap's steps";
 
   const Stretch after = RunFor(s, 3);
   EXPECT_GT(after.payments, 0);

@@ -98,8 +98,8 @@ void ExpectATellingBoard(const Holdings& h) {
 }
 
 // Plays a short session on `s`: tap to play, buy until two equal items lie on the board,
-// merge them, dress the runner with the result, buy one more piece, earn and buy an income
-// upgrade.
+// merge them, dress the runner with the result, buy two more pieces, move the last one to
+// the far corner, earn and buy an income upgrade, earn at the new income.
 void PlaySession(ShippedScene& s, engine::LogCapture& log) {
   s.Tap(ShippedScene::ScreenCentre());
   int addPrice = 5, a = -1, b = -1;
@@ -184,6 +184,38 @@ TEST(Restart, AReloadOfSceneZeroKeepsEverythingThePlayerHad) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+TEST(Restart, AnUpgradeBoughtJustBeforeARestartKeepsItsIncome) {
+  // The player buys an upgrade and the game restarts before the runner's next step: the gold
+  // is spent and the price has risen, so the income must have risen too.
+  const struct {
+    const char* button;
+    int price;
+    const char* newPrice;
+    int treadmillLevel;
+  } cases[] = {{"IncomeButton", 10, "$25", 0}, {"NextButton", 1000, "$2500", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    ShippedScene s(kSeed);
+    SettingsStore::SetInt("Gold", 1000);  // a returning player's save
+    s.Load();
+    ASSERT_TRUE(s.RunUntilPayment());  // the next step is a good while away
+    const std::size_t mark = s.Payments().size();
+    const int gold = s.Gm().currentGold;
+    s.Tap(s.ButtonCentre(c.button));
+    ASSERT_EQ(s.Gm().currentGold, gold - c.price);
+    ASSERT_EQ(s.Gm().currentIncome, 2);
+    s.Reload(0);
+    ASSERT_EQ(s.PaymentsSince(mark), 0) << "a step was paid before the restart";
+    EXPECT_EQ(s.Gm().currentGold, gold - c.price);
+    EXPECT_EQ(s.Gm().currentIncome, 2);
+    EXPECT_EQ(s.Board().treadmillLevel, c.treadmillLevel);
+    s.Frames(2);
+    EXPECT_EQ(s.PriceText(c.button), c.newPrice);
+    for (int level = 0; level <= Grid::kTopTreadmillLevel; ++level)
+      EXPECT_EQ(s.Board().mills.at(level)->ActiveSelf(), level == c.treadmillLevel) << "treadmill model " << level;
+  }
 }
 
 TEST(Restart, ANewWorldAndTheRealProgramOnTheSameSaveDirectorySeeTheSameState) {

@@ -26,8 +26,10 @@
 #include "engine/core/settings_store.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/screen.h"
 #include "engine/ui/alpha_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/touch_driver.h"
@@ -166,8 +168,20 @@ class ShippedScene {
     return engine::RectTransform::Ensure(Object(name)).ScreenRect().Center();
   }
   static glm::vec2 ScreenOf(const glm::vec3& worldPoint) { return engine::TouchDriver::WorldToScreen(worldPoint); }
-  // Where the item of a cell is on the screen (its object's position through the camera).
-  glm::vec2 ItemOnScreen(int cell) { return ScreenOf(Item(cell).GetTransform().Position()); }
+  // Where the item of a cell is on the screen: the middle of its shown model (the centre of
+  // that model's pick volume) through the camera, where a player puts the finger; the item's
+  // own position (the model's foot) when it shows none. The foot of a tall piece in the back
+  // row is hidden behind the piece in front of it, as on a phone.
+  glm::vec2 ItemOnScreen(int cell) const {
+    const Element& item = Item(cell);
+    const int shown = ShownLevel(cell);
+    if (shown >= 0) {
+      const engine::GameObject& model = *item.visuals[shown];
+      if (const auto* pick = model.GetComponent<engine::BoxCollider>())
+        return ScreenOf(glm::vec3(model.GetTransform().LocalToWorld() * glm::vec4(pick->Center(), 1)));
+    }
+    return ScreenOf(item.GetTransform().Position());
+  }
   glm::vec2 ObjectOnScreen(std::string_view name) const { return ScreenOf(Object(name).GetTransform().Position()); }
   static glm::vec2 ScreenCentre() {
     return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
