@@ -56,8 +56,7 @@ class LandingCounter : public engine::Component, public engine::AnimationEventRe
   }
 };
 
-// One paid footstep as the player sees it: a foot turned solid (its cool-down began) and a
-// new "$n" popup appeared, in the frame `frame`.
+// One paid footstep: a foot's collider turned solid (its cool-down began) in frame `frame`.
 struct Payment {
   int foot;  // 0 left, 1 right
   int64_t frame;
@@ -65,15 +64,12 @@ struct Payment {
 
 class ShippedScene {
  public:
-  // A fresh memory store unless `backend` is given (a restart passes a file backend, or
-  // nothing with keepSettings to keep the store as it is).
-  explicit ShippedScene(uint64_t seed, std::unique_ptr<engine::SettingsBackend> backend = nullptr,
-                        bool keepSettings = false)
+  // The store gets `backend` (a file backend for a restart on a save directory), or a fresh
+  // memory one; the screen is the default 540 x 960 until the test sets another size.
+  explicit ShippedScene(uint64_t seed, std::unique_ptr<engine::SettingsBackend> backend = nullptr)
       : touch(world, kFrame) {
     engine::Screen::Reset();
-    if (!keepSettings)
-      engine::SettingsStore::UseBackend(backend ? std::move(backend)
-                                                : std::make_unique<engine::MemorySettingsBackend>());
+    engine::SettingsStore::UseBackend(backend ? std::move(backend) : std::make_unique<engine::MemorySettingsBackend>());
     engine::Random::Seed(seed);
     content::RegisterScenes(world);
   }
@@ -89,7 +85,8 @@ class ShippedScene {
     Frames(frames);
   }
   // A reload as the game does it (LoadScene, carried out at the end of the next frame), then
-  // `frames` more frames.
+  // `frames` more frames. A step paid in the frame that unloads is not counted (the old feet
+  // are gone when it ends): reload right after RunUntilPayment() to rule one out.
   void Reload(int frames = 3) {
     world.LoadScene(0);
     Frames(1);
@@ -216,15 +213,16 @@ class ShippedScene {
     for (int c = 0; c < 9; ++c) n += Cell(c).isEmpty ? 0 : 1;
     return n;
   }
-  // Two filled cells holding equal levels that may merge, lowest cells first; false if none.
-  bool FindPair(int& a, int& b, int wantLevel = -1) const {
+  // Two filled cells holding equal levels whose merge the runner can wear (clothes 0..5,
+  // shoes 7..12), lowest cells first; false if there are none.
+  bool FindPair(int& a, int& b) const {
     for (a = 0; a < 9; ++a)
       for (b = a + 1; b < 9; ++b) {
         const GridBox& x = Cell(a);
         const GridBox& y = Cell(b);
         if (x.isEmpty || y.isEmpty || x.elementLevel != y.elementLevel) continue;
-        if (wantLevel >= 0 && x.elementLevel != wantLevel) continue;
-        if (x.elementLevel != 6 && x.elementLevel < 13) return true;  // merges into a model that exists
+        const int level = x.elementLevel;
+        if (level <= 5 || (level >= 7 && level <= 12)) return true;
       }
     return false;
   }
@@ -251,14 +249,15 @@ class ShippedScene {
     gm_ = world.FindComponent<GameManager>();
     grid_ = world.FindComponent<Grid>();
     runner_ = world.FindComponent<Character>();
-    ASSERT_TRUE(gm_ && grid_ && runner_) << "the shipped scene lacks its game manager, board or runner";
+    // Thrown, not asserted: the caller must not go on with a scene it cannot read.
+    if (!gm_ || !grid_ || !runner_) throw engine::EngineError("the shipped scene lacks its game manager, board or runner");
     engine::Transform* gold = Object("GamePlay").GetTransform().Find("Gold");
     engine::Transform* amount = gold ? gold->Find("Amount") : nullptr;
-    ASSERT_TRUE(amount) << "the HUD has no gold counter";
+    if (!amount) throw engine::EngineError("the HUD has no gold counter");
     goldLabel_ = amount->Owner().GetComponent<engine::TextLabel>();
     feet_.clear();
     for (FootTrigger* f : world.FindComponents<FootTrigger>()) feet_.emplace_back(*f);
-    ASSERT_EQ(feet_.size(), 2u) << "the runner should carry two foot triggers";
+    if (feet_.size() != 2) throw engine::EngineError("the runner should carry two foot triggers");
     footWasTrigger_.assign(feet_.size(), true);
     landings_ = &runner_->Owner().AddComponent<LandingCounter>();
     seenPopups_.clear();
