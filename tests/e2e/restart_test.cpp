@@ -182,6 +182,9 @@ TEST(Restart, AReloadOfSceneZeroKeepsEverythingThePlayerHad) {
   EXPECT_EQ(after.gold, before.gold + s.PaymentsSince(mark) * before.income) << "steps since the reload pay as before";
   after.gold = before.gold;
   EXPECT_EQ(after, before);
+  EXPECT_EQ(s.GoldText(), std::to_string(s.Gm().currentGold));
+  // The run's speed is not saved: it starts again at every load (the worn pieces stay).
+  EXPECT_EQ(s.Runner().currentSpeedText->text, "8");
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
