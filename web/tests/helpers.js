@@ -93,8 +93,12 @@ function errorsOf(session) {
     .concat(session.pageErrors);
 }
 
+// How long a wait for frames may take: generous, because headless Chromium draws in
+// software and a CI machine may have only two cores (a wait, never a speed check).
+const FRAME_WAIT_MS = 120000;
+
 // Waits until the page hook `hookName` reports its first drawn frame.
-async function waitForFirstFrame(page, hookName, timeout = 15000) {
+async function waitForFirstFrame(page, hookName, timeout = FRAME_WAIT_MS) {
   await page.waitForFunction((name) => window[name] && window[name].firstFrameTime() !== undefined,
     hookName, { timeout });
 }
@@ -103,7 +107,7 @@ async function waitForFirstFrame(page, hookName, timeout = 15000) {
 async function waitFrames(page, hookName, count) {
   const start = await page.evaluate((name) => window[name].state().frames, hookName);
   await page.waitForFunction(([name, until]) => window[name].state().frames >= until,
-    [hookName, start + count], { timeout: 15000 });
+    [hookName, start + count], { timeout: FRAME_WAIT_MS });
 }
 
 // Real touch events through the DevTools protocol; points are [{ x, y, id }] in CSS pixels.

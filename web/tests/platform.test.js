@@ -165,7 +165,7 @@ test('web platform on the fixture page', { skip: !fs.existsSync(path.join(SITE, 
       await s.page.evaluate(() => window.fixture.setInt('Gold', 77));
       // The write-behind lands on its own, without a reload or a hide.
       await s.page.waitForFunction(() => Object.keys(localStorage).some((k) =>
-        k.startsWith('fixture.settings.') && localStorage.getItem(k).includes('"Gold":{"i":77}')), null, { timeout: 3000 });
+        k.startsWith('fixture.settings.') && localStorage.getItem(k).includes('"Gold":{"i":77}')), null, { timeout: 15000 });
       await s.page.evaluate(() => window.fixture.setInt('Gold', 78));
       await s.page.reload(); // no wait: pagehide must save the last change
       await h.waitForFirstFrame(s.page, HOOK);
