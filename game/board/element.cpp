@@ -7,6 +7,7 @@
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
 #include "game/board/item_level.h"
+#include "game/core/model_list.h"
 
 using engine::Ease;
 namespace Wait = engine::Wait;
@@ -21,18 +22,10 @@ void Element::OnFirstFrame() {
     if (!ItemLevel::IsValid(itemLevel)) itemLevel = 0;  // never index a model that does not exist
     return;  // the cell keeps the empty state the scene gave it
   }
-  HideVisuals();
+  ShowOnly(visuals, itemLevel, "visuals");
   grid->elementLevel = itemLevel;
-  ShowVisual(itemLevel);
   grid->isEmpty = false;  // restoring writes nothing
 }
-
-void Element::HideVisuals() {
-  for (auto& model : visuals)
-    if (engine::GameObject* m = model.Get()) m->SetActive(false);
-}
-
-void Element::ShowVisual(int level) { engine::At(visuals, static_cast<std::size_t>(level), "visuals")->SetActive(true); }
 
 void Element::PlayAnimation() {
   engine::Transform& model = engine::At(visuals, static_cast<std::size_t>(itemLevel), "visuals")->GetTransform();
@@ -73,14 +66,12 @@ void Element::ReturnPos() { engine::TweenMove(GetTransform(), currentPosition, 0
 
 engine::Routine Element::SelectVisual() {
   co_await Wait::Seconds(0.3);
-  HideVisuals();
-  ShowVisual(itemLevel);  // the level current when the wait ends
+  ShowOnly(visuals, itemLevel, "visuals");  // the level current when the wait ends
 }
 
 engine::Routine Element::SelectAnimatedVisual() {
   co_await Wait::Seconds(0.3);
-  HideVisuals();
-  ShowVisual(itemLevel);
+  ShowOnly(visuals, itemLevel, "visuals");
   PlayAnimation();
 }
 
@@ -92,7 +83,7 @@ engine::Routine Element::ThrashAnim() {
 
 engine::Routine Element::ReplaceRoutine() {
   co_await Wait::Seconds(0.3);
-  HideVisuals();
+  HideAll(visuals);
   engine::TweenScale(GetTransform(), glm::vec3(1), 0.1f);
   ReturnPos();
   mGrid->SetGrid(0, gridNumber);

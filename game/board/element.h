@@ -50,7 +50,5 @@ class Element : public engine::Component {
   engine::Routine SelectAnimatedVisual();
   engine::Routine ThrashAnim();
   engine::Routine ReplaceRoutine();
-  void HideVisuals();
-  void ShowVisual(int level);
   void Publish();
 };

@@ -9,6 +9,7 @@
 #include "game/board/item_level.h"
 #include "game/core/button_pulse.h"
 #include "game/core/game_manager.h"
+#include "game/core/model_list.h"
 #include "game/core/saturating.h"
 #include "game/core/ui_manager.h"
 #include "game/runner/character.h"
@@ -76,9 +77,7 @@ void Grid::OnCreate() {
 }
 
 void Grid::ShowTreadmill() {
-  for (auto& mill : mills)
-    if (engine::GameObject* m = mill.Get()) m->SetActive(false);
-  engine::At(mills, static_cast<std::size_t>(treadmillLevel), "mills")->SetActive(true);
+  ShowOnly(mills, treadmillLevel, "mills");
   if (treadmillLevel == kTopTreadmillLevel) {
     fakeNextButton->SetActive(true);
     visualNextButton->SetActive(false);

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
 #include "game/board/item_level.h"
+#include "game/core/model_list.h"
 
 using engine::SettingsStore;
 
@@ -46,14 +47,6 @@ void Character::OnPhysicsTick() {
 
 void Character::SetShoes() { SettingsStore::SetInt(PrefsShoesKey, shoeLevel); }
 void Character::SetClothes() { SettingsStore::SetInt(PrefsClothesKey, clothesLevel); }
-
-namespace {
-void ShowOnly(std::vector<engine::Handle<engine::GameObject>>& models, int level, const char* what) {
-  for (auto& m : models)
-    if (engine::GameObject* o = m.Get()) o->SetActive(false);
-  engine::At(models, static_cast<std::size_t>(level), what)->SetActive(true);
-}
-}  // namespace
 
 void Character::CheckShoeLevel() { ShowOnly(shoes, shoeLevel, "shoes"); }
 void Character::CheckClothesLevel() { ShowOnly(clothes, clothesLevel, "clothes"); }
