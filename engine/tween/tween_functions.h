@@ -55,8 +55,9 @@ TweenHandle TweenLocalRotate(Transform& target, const glm::vec3& euler, float du
 TweenHandle TweenRotateQuaternion(Transform& target, const glm::quat& to, float duration);
 TweenHandle TweenLocalRotateQuaternion(Transform& target, const glm::quat& to, float duration);
 
-// Shakes the local position around where it is when the shake starts and ends exactly
-// there. `strength`: the largest offset per axis; `vibrato`: direction changes per second;
+// Shakes the local position as an offset on top of wherever the object is placed (by other
+// tweens or code, applied after them each frame); when it ends or is killed the offset is
+// gone, so a still object ends exactly where it started. `strength`: the largest offset per axis; `vibrato`: direction changes per second;
 // `randomness`: degrees (0..180) each new direction may stray from the opposite of the last;
 // `snapping`: whole units; `fadeOut`: offsets shrink towards the end. Offsets come from
 // engine::Random (seed it for reproducible shakes), at most Tweens::kMaxShakePoints of them.

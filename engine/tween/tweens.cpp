@@ -372,15 +372,23 @@ void Tweens::Apply(uint32_t index, ObjectBase* target, float e) {
       return;
     }
     case TweenKind::ShakePosition: {
+      // A layer on top of whatever else moves the object: `from` holds the base position and
+      // `to` the offset written last. A position other than base + that offset means someone
+      // else (a move tween, game code) placed the object since: that is the new base.
+      const bool snap = h.snapping != 0;
+      const auto place = [snap](const glm::vec3& p) { return snap ? glm::round(p) : p; };
+      glm::vec3 basePosition = Vec3(h.from);
+      if (t->LocalPosition() != place(basePosition + Vec3(h.to))) basePosition = t->LocalPosition();
       const std::vector<glm::vec3>& points = ColdOf(hot_[index].id).shake;
       const std::size_t segments = points.size();
       const float u = std::clamp(e, 0.0f, 1.0f) * static_cast<float>(segments);
       const std::size_t s = std::min(static_cast<std::size_t>(u), segments - 1);
       const float f = u - static_cast<float>(s);
       const glm::vec3 a = s == 0 ? glm::vec3(0) : points[s - 1];
-      glm::vec3 p = Vec3(h.from) + a + (points[s] - a) * f;
-      if (h.snapping) p = glm::round(p);
-      t->SetLocalPosition(p);
+      const glm::vec3 offset = a + (points[s] - a) * f;
+      Store(h.from, glm::vec4(basePosition, 0));
+      Store(h.to, glm::vec4(offset, 0));
+      t->SetLocalPosition(place(basePosition + offset));
       return;
     }
     case TweenKind::Value: {
@@ -444,6 +452,9 @@ void Tweens::Finish(uint32_t index, bool applyEnd, bool runComplete) {
     Drop(index);
     return;
   }
+  // A shake is an offset layer: ended in any way, it takes its offset away.
+  if (!applyEnd && hot_[index].kind == TweenKind::ShakePosition && (hot_[index].flags & kCaptured))
+    ApplyEnd(index, target, true);
   if (applyEnd && !(hot_[index].flags & kCaptured)) {
     Capture(index, target);
     if (hot_[index].state != State::Running) return;
@@ -675,6 +686,10 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
     }
     const uint32_t index = w++;
     Hot& h = base[index];
+    if (h.kind == TweenKind::ShakePosition) [[unlikely]] {
+      deferredShakes_.push_back(h.id);  // layered on top of this frame's other writes, below
+      continue;
+    }
     const float time = times_[index] += (h.flags & kRealTime) ? unscaledDelta : scaledDelta;
     if (time < 0.0f) continue;  // still in its delay
     ObjectBase* target = nullptr;
@@ -731,6 +746,29 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
   }
   hot_.resize(w);
   times_.resize(w);
+
+  // Shakes offset the position that the other tweens of this frame (and game code before
+  // them) left, whatever order they were started in.
+  for (std::size_t i = 0; i < deferredShakes_.size(); ++i) {
+    const uint32_t index = slots_[deferredShakes_[i]].dense;
+    if (index == kNoIndex || hot_[index].state != State::Running) continue;
+    Hot& h = hot_[index];
+    const float time = times_[index] += (h.flags & kRealTime) ? unscaledDelta : scaledDelta;
+    if (time < 0.0f) continue;
+    ObjectBase* target = nullptr;
+    if (!ResolveTarget(index, target) || target == nullptr) {
+      Drop(index);
+      continue;
+    }
+    if ((h.flags & (kPlaying | kHasUpdate)) != kPlaying || time >= h.duration) {
+      SlowStep(index, target);
+      continue;
+    }
+    float t = time * h.invDuration;
+    if ((h.flags & kYoyo) && (h.loop & 1u)) t = 1.0f - t;
+    Apply(index, target, EaseValue(h.ease, t));
+  }
+  deferredShakes_.clear();
 }
 
 }  // namespace engine

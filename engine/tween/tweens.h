@@ -65,7 +65,10 @@ class Tweens final : public WorldSystem {
   // A float field written in place. Contract: `field` stays valid while `owner` lives
   // (normally it is a member of the owner).
   TweenHandle StartField(TweenTarget owner, float& field, float end, float duration);
-  // Local position shake around the position the tween starts at; ends there exactly.
+  // Local position shake: an offset layered on top of whatever else places the object. Each
+  // advance applies shakes after every other tween, around the position the object then has
+  // (so a move tween and a shake compose in either start order); a shake that ends, whether
+  // completed or killed, leaves the object where the rest put it, without its offset.
   // `vibrato` counts direction changes per second, `randomness` (degrees, 0..180) how far each
   // new direction may stray from the opposite of the previous one. The offsets are drawn from
   // engine::Random when the shake is started; at most kMaxShakePoints of them (a longer shake
@@ -196,6 +199,7 @@ class Tweens final : public WorldSystem {
   std::vector<uint32_t> freeIds_;
   std::size_t running_ = 0;
   bool advancing_ = false;
+  std::vector<uint32_t> deferredShakes_;  // ids of the shakes of the current advance
   int callbackDepth_ = 0;
   uint32_t serial_ = 0;
 

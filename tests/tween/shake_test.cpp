@@ -113,5 +113,50 @@ TEST_F(Shake, ShakesAroundWhereItIsWhenTheDelayEnds) {
   EXPECT_EQ(t.LocalPosition(), glm::vec3(5, 0, 0));
 }
 
+// A camera moving in for a boost while it shakes: the move reaches its end whichever of the
+// two was started first, with the shake's offset around the moving position meanwhile.
+class ShakeOverMove : public Shake, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShakeOverMove, TheMoveReachesItsEndWithTheShakeOnTop) {
+  const bool shakeFirst = GetParam();
+  Random::Seed(9);
+  const glm::vec3 home(0, 5, -10), target(0, 3, -6);
+  Transform& camera = NewTransform("camera", home);
+  if (shakeFirst) TweenShakePosition(camera, 1, 0.08f, 4, 0, false, true);
+  TweenLocalMove(camera, target, 0.5f).SetEase(Ease::Linear);
+  if (!shakeFirst) TweenShakePosition(camera, 1, 0.08f, 4, 0, false, true);
+  const auto path = Record(camera, 0.5f);
+  // Halfway through the move the camera is near the middle of its way, not near home.
+  EXPECT_NEAR(glm::length(path[path.size() / 2 - 1] - (home + target) * 0.5f), 0, 0.09f);
+  EXPECT_NEAR(glm::length(camera.LocalPosition() - target), 0, 0.081f);
+  Record(camera, 0.6f);
+  EXPECT_EQ(camera.LocalPosition(), target);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStartOrders, ShakeOverMove, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ShakeFirst" : "MoveFirst"; });
+
+TEST_F(Shake, KilledWithoutCompletingTakesItsOffsetAway) {
+  // A button's refusal shake cut short by a press pulse must not leave the button shifted.
+  const glm::vec3 home(2, 0, 0);
+  Transform& button = NewTransform("button", home);
+  TweenShakePosition(button, 0.3f, glm::vec3(12, 0, 0), 20, 0, false, true);
+  Record(button, 0.05f);
+  ASSERT_NE(button.LocalPosition(), home);
+  KillTweens(button, false);
+  EXPECT_EQ(button.LocalPosition(), home);
+}
+
+TEST_F(Shake, CodeThatPlacesTheObjectMovesTheShakesCentre) {
+  Random::Seed(4);
+  Transform& t = NewTransform("t");
+  TweenShakePosition(t, 1, 0.1f, 10, 90);
+  Record(t, 0.25f);
+  t.SetLocalPosition({0, 7, 0});  // e.g. a follow script placing it
+  for (const glm::vec3& p : Record(t, 0.5f)) EXPECT_LE(glm::length(p - glm::vec3(0, 7, 0)), 0.18f);
+  Record(t, 0.4f);
+  EXPECT_EQ(t.LocalPosition(), glm::vec3(0, 7, 0));
+}
+
 }  // namespace
 }  // namespace engine::test
