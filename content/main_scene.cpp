@@ -10,6 +10,7 @@
 #include "content/models/runner_model.h"
 #include "content/models/treadmill_model.h"
 #include "content/scene/scene_layout.h"
+#include "content/scene/sound_library.h"
 #include "content/scenes.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_controller.h"
@@ -236,6 +237,7 @@ void BuildMainScene(World& world) {
   GameObject& trashSound = SoundObject(world, "TrashSound", Sound::Trash);
   GameObject& boostSound = SoundObject(world, "BoostSound", Sound::Boost);
   GameObject& buttonSound = SoundObject(world, "ButtonSound", Sound::Button);
+  BuildAudioManager(world);
 
   // The board's shop.
   for (GameObject* m : mill.levels) grid.mills.emplace_back(m);

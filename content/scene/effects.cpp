@@ -90,13 +90,17 @@ std::shared_ptr<const engine::AudioClip> MakeClip(Sound sound) {
 }
 }  // namespace
 
-engine::GameObject& SoundObject(engine::World& world, const char* name, Sound sound) {
-  static std::shared_ptr<const engine::AudioClip> clips[4];
+std::shared_ptr<const engine::AudioClip> SoundClip(Sound sound) {
+  static std::shared_ptr<const engine::AudioClip> clips[kSoundCount];
   auto& clip = clips[static_cast<int>(sound)];
   if (!clip) clip = MakeClip(sound);
+  return clip;
+}
+
+engine::GameObject& SoundObject(engine::World& world, const char* name, Sound sound) {
   auto& object = world.CreateObject(name);
   auto& source = object.AddComponent<engine::AudioSource>();
-  source.clip = clip;
+  source.clip = SoundClip(sound);
   source.playOnEnable = true;
   source.volume = 0.6f;
   object.SetActive(false);

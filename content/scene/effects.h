@@ -1,7 +1,11 @@
 // Particle effects and short synthesised sounds of the shipped scene.
 #pragma once
 
+#include <memory>
+
 #include <glm/vec4.hpp>
+
+#include "engine/audio/audio_clip.h"
 
 #include "engine/anim/particle_effect.h"
 #include "engine/core/world.h"
@@ -15,6 +19,9 @@ engine::ParticleEffect& Burst(engine::World& world, const char* name, engine::Tr
 engine::ParticleEffect& Wind(engine::World& world, const char* name, engine::Transform* parent);
 
 enum class Sound { Merge, Trash, Boost, Button };
+inline constexpr int kSoundCount = 4;
+// The synthesised clip of `sound`, made once per process and shared.
+std::shared_ptr<const engine::AudioClip> SoundClip(Sound sound);
 // A hidden object that sounds `sound` whenever it is shown.
 engine::GameObject& SoundObject(engine::World& world, const char* name, Sound sound);
 

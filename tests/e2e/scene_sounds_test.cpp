@@ -1,0 +1,70 @@
+// The shipped scene's named sounds played through the audio manager and mixed by a real
+// OpenAL loopback device (no sound card): each name sounds, an unknown one stays silent.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/shipped_scene.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/openal_audio_backend.h"
+#include "game/services/audio_manager.h"
+
+namespace {
+
+// Before main(), so before OpenAL Soft reads its configuration: no real device is opened.
+const bool kNoDrivers = [] { return setenv("ALSOFT_DRIVERS", "mergerun-no-such-driver", 1) == 0; }();
+
+using Main::Scripts::GamePlay::SoundSystem::AudioManager;
+
+constexpr int kRate = 44100;
+
+float Rms(const std::vector<float>& v) {
+  double sum = 0;
+  for (float s : v) sum += static_cast<double>(s) * s;
+  return v.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / v.size()));
+}
+
+class SceneSounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kNoDrivers);
+    std::string why;
+    auto backend = engine::OpenAlAudioBackend::OpenLoopback(kRate, &why);
+    if (!backend) GTEST_SKIP() << "loopback rendering unavailable: " << why;
+    loopback = backend.get();
+    scene.world.AddSystem<engine::AudioEngine>(std::move(backend));
+    scene.Load();
+  }
+  // Mixes the next `seconds` (interleaved stereo) and returns its loudness.
+  float RenderRms(float seconds) {
+    std::vector<float> out(2 * static_cast<std::size_t>(seconds * kRate));
+    EXPECT_TRUE(loopback->Render(out));
+    return Rms(out);
+  }
+
+  e2e::ShippedScene scene{7};
+  engine::OpenAlAudioBackend* loopback = nullptr;
+};
+
+TEST_F(SceneSounds, EveryNamedSoundIsHeardThroughTheLoopbackDevice) {
+  ASSERT_TRUE(AudioManager::Instance());
+  AudioManager& manager = *AudioManager::Instance();
+  std::vector<std::string> names;
+  for (const auto& sound : manager.sounds) names.push_back(sound.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Merge", "Trash", "Boost", "Button"}));
+  EXPECT_LT(RenderRms(0.1f), 1e-4f) << "nothing sounds before a sound is played";
+  for (const std::string& name : names) {
+    manager.Play(name);
+    EXPECT_GT(RenderRms(0.1f), 0.01f) << name;
+    manager.StopAll();
+    scene.Frames(1);
+    EXPECT_LT(RenderRms(0.05f), 1e-4f) << name << " stopped";
+  }
+  manager.Play("merge");  // names are exact
+  EXPECT_LT(RenderRms(0.1f), 1e-4f);
+}
+
+}  // namespace
