@@ -1,5 +1,6 @@
 #include "content/scene/levels.h"
 
+#include "content/models/ambient_props.h"
 #include "content/models/props_model.h"
 
 namespace content {
@@ -7,7 +8,8 @@ std::vector<engine::Handle<LevelObject>> BuildLevelTemplates(engine::World& worl
   std::vector<engine::Handle<LevelObject>> levels;
   for (int index = 0; index < kRoomThemeCount; ++index) {
     engine::GameObject& root = world.CreateTemplate(LevelRoomTheme(index).name);
-    BuildLevelDecor(world, &root.GetTransform(), index);
+    engine::GameObject& decor = BuildLevelDecor(world, &root.GetTransform(), index);
+    PlaceAmbientProps(world, &decor.GetTransform(), index);
     levels.emplace_back(root.AddComponent<LevelObject>());
   }
   return levels;
