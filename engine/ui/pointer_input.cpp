@@ -107,6 +107,8 @@ bool PointerInput::AnyPressed() {
   return false;
 }
 
+const PointerInput::Event* PointerInput::Delivering() { return Get().delivering_; }
+
 glm::vec2 PointerInput::Position() {
   const PointerInput& in = Get();
   if (in.delivering_) return in.delivering_->position;

@@ -62,6 +62,9 @@ class PointerInput : public WorldSystem {
   // Some finger is down (not counting fingers lifted this frame).
   static bool AnyPressed();
   static glm::vec2 Position();
+  // The event being delivered to the UI and the listeners right now, or null outside delivery
+  // (lets a handler tell which finger pressed or lifted).
+  static const Event* Delivering();
   // This frame's applied events, in order.
   const std::vector<Event>& FrameEvents() const { return frame_; }
 

@@ -35,6 +35,7 @@ void Element::PlayAnimation() {
 }
 
 void Element::Publish() {
+  ++received_;
   grid->elementLevel = itemLevel;
   mGrid->SetGrid(itemLevel, gridNumber);
 }
@@ -54,6 +55,7 @@ void Element::CheckVisual() { StartRoutine("SelectVisual", SelectVisual()); }
 void Element::CheckAnimatedVisual() { StartRoutine("SelectAnimatedVisual", SelectAnimatedVisual()); }
 
 void Element::UpgradeLevel() {
+  ++received_;
   ++itemLevel;
   mGrid->SetGrid(itemLevel, gridNumber);
 }
@@ -82,9 +84,17 @@ engine::Routine Element::ThrashAnim() {
 }
 
 engine::Routine Element::ReplaceRoutine() {
+  leaving_ = true;
+  struct EndLeaving {
+    bool& leaving;
+    ~EndLeaving() { leaving = false; }  // also when the routine is stopped or replaced
+  } endLeaving{leaving_};
+  const uint32_t receivedBefore = received_;
   co_await Wait::Seconds(0.3);
   HideAll(visuals);
   engine::TweenScale(GetTransform(), glm::vec3(1), 0.1f);
   ReturnPos();
-  mGrid->SetGrid(0, gridNumber);
+  // A cell refilled during the wait (a purchase, a drop, a merge) holds a newer item whose
+  // level is already saved: clearing it would turn the new item into nothing.
+  if (received_ == receivedBefore) mGrid->SetGrid(0, gridNumber);
 }

@@ -2,6 +2,7 @@
 // re-levelled in place and flown about by tweens; never created or destroyed in play.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -41,6 +42,10 @@ class Element : public engine::Component {
   void ThrashBehavior();
   void ReturnPos();
 
+  // Leaving: from OnMerge until its replace routine has hidden it (or was stopped). A leaving
+  // item already belongs to nowhere, its level handed on, so it must not be picked up again.
+  bool IsLeaving() const { return leaving_; }
+
   void OnCreate() override;
   // The restore: home position, saved level, shown model.
   void OnFirstFrame() override;
@@ -51,4 +56,9 @@ class Element : public engine::Component {
   engine::Routine ThrashAnim();
   engine::Routine ReplaceRoutine();
   void Publish();
+
+  bool leaving_ = false;
+  // Counts the levels this item's cell received (moves in, purchases, merges). The replace
+  // routine clears the saved level only when its cell received nothing during its wait.
+  uint32_t received_ = 0;
 };

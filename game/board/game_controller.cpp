@@ -50,7 +50,15 @@ void GameController::InputDisable() {
 engine::Ray GameController::PointerRay() const {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) throw engine::EngineError("no main camera");
-  return camera->ScreenPointToRay(engine::PointerInput::Get().Position());
+  // While a drag runs, between pointer events, the dragging finger (not whichever finger the
+  // input lists first); during a press or release event, that event's own position.
+  const bool between = element && !engine::PointerInput::Delivering();
+  return camera->ScreenPointToRay(between ? DragPointerPosition() : engine::PointerInput::Get().Position());
+}
+
+glm::vec2 GameController::DragPointerPosition() const {
+  if (const engine::Touch* touch = engine::PointerInput::FindTouch(dragFinger_)) return touch->position;
+  return dragPosition_;
 }
 
 engine::GameObject* GameController::Pick(const engine::Ray& ray, engine::LayerMask mask) const {
@@ -66,10 +74,17 @@ void GameController::OnPointerDown() {
     Haptics::Heavy();
     StartRoutine("BoostRoutine", BoostRoutine());
   }
+  if (element) return;  // another finger holds an item: it alone drives and ends the drag
   if (engine::GameObject* hit = Pick(ray, elementLayer)) {
     engine::Transform* parent = hit->GetTransform().Parent();
     Element* picked = parent ? parent->Owner().GetComponent<Element>() : nullptr;
     if (!picked) throw engine::EngineError("picked object \"" + hit->Name() + "\" has no item on its parent");
+    // A leaving item is still drawn on its way out, but its level already went elsewhere:
+    // picking it would hand the same level out twice.
+    if (picked->IsLeaving() || picked->grid->isEmpty) return;
+    const engine::PointerInput::Event* press = engine::PointerInput::Delivering();
+    dragFinger_ = press ? press->fingerId : 0;
+    dragPosition_ = engine::PointerInput::Get().Position();
     element = picked;
     Haptics::Medium();
     StartRoutine("FollowRoutine", FollowRoutine());
@@ -86,8 +101,9 @@ engine::Routine GameController::FollowRoutine() {
     } else {
       engine::TweenLocalRotate(bin, glm::vec3(0), 2).SetEase(Ease::OutBack);
     }
-    const glm::vec3 target = CameraExtensions::GetWorldPositionOnPlane(
-        *engine::Camera::Main(), engine::PointerInput::Get().Position(), kDragPlaneZ);
+    dragPosition_ = DragPointerPosition();
+    const glm::vec3 target =
+        CameraExtensions::GetWorldPositionOnPlane(*engine::Camera::Main(), dragPosition_, kDragPlaneZ);
     engine::TweenMove(element->GetTransform(), target, 0.1f);
     co_await Wait::PhysicsStep();
   }
@@ -121,6 +137,13 @@ engine::Routine GameController::MergeParticle(engine::Handle<GridBox> gridBox) {
 
 void GameController::OnPointerUp() {
   if (!element) return;
+  if (const engine::PointerInput::Event* lift = engine::PointerInput::Delivering()) {
+    if (lift->fingerId != dragFinger_) return;  // another finger lifting ends nothing
+    if (lift->kind == engine::PointerInput::Kind::Cancel) {
+      ElementReturn();  // the system took the touch: no drop, the item goes home
+      return;
+    }
+  }
   Element& dragged = *element;
   const engine::Ray ray = PointerRay();
   const int level = dragged.itemLevel;
@@ -192,6 +215,9 @@ void GameController::OnPointerUp() {
     dragged.grid->SetEmpty(true);
     trashParticle->Play();
     engine::TweenLocalRotate(trashBin->GetTransform(), glm::vec3(0), 2).SetEase(Ease::OutBack);
+    // A throw during the last bounce first finishes it, so every bounce starts from, and
+    // returns to, the body's resting scale.
+    engine::KillTweens(trashAnim->GetTransform(), true);
     engine::TweenScale(trashAnim->GetTransform(), glm::vec3(1.6f), 0.3f)
         .SetEase(Ease::InOutBounce)
         .SetLoops(2, engine::LoopType::Yoyo);

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/anim/particle_effect.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -72,6 +74,12 @@ class GameController : public MonoSingleton<GameController> {
   void DropOnCell(Element& dragged, GridBox& target);
   void EnergyDrop(Element& dragged);
   void EquipEnding();
+
+  // The finger that picked the dragged item, and where it was last seen: it alone drives the
+  // drag and ends it; other fingers may start tap boosts meanwhile but pick nothing.
+  glm::vec2 DragPointerPosition() const;
+  int dragFinger_ = 0;
+  glm::vec2 dragPosition_{0};
 
   engine::Handle<InputPanel> inputPanel_;
   uint64_t downSubscription_ = 0;

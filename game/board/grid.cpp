@@ -11,6 +11,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/model_list.h"
 #include "game/core/saturating.h"
+#include "game/core/stored_int.h"
 #include "game/core/ui_manager.h"
 #include "game/runner/character.h"
 #include "game/runner/closed_place.h"
@@ -65,14 +66,27 @@ void SetLabel(engine::Handle<engine::TextLabel>& label, int price) { label->text
 
 bool Grid::LoadPrice(const char* key, int firstRun, int& price) {
   price = SettingsStore::GetInt(key);
-  if (price != 0) return false;
+  if (price >= firstRun) return false;
+  if (price > 0) {
+    // Prices only rise from their first-run values: a lower one is damage, not a first run.
+    engine::Log::Warning(std::string("settings key \"") + key + "\" holds price " + std::to_string(price) +
+                         ", below its first value " + std::to_string(firstRun) + ": using " + std::to_string(firstRun));
+    SettingsStore::SetInt(key, firstRun);
+    price = firstRun;
+    return false;
+  }
+  // Missing or 0 marks a price not set yet; a negative one (which would pay the buyer) counts
+  // as missing too.
+  if (price < 0)
+    engine::Log::Warning(std::string("settings key \"") + key + "\" holds price " + std::to_string(price) +
+                         ": counted as not set, using " + std::to_string(firstRun));
   SettingsStore::SetInt(key, firstRun);
   price = SettingsStore::GetInt(key);
   return true;
 }
 
 void Grid::OnCreate() {
-  treadmillLevel = SettingsStore::GetInt(PrefsThreadMillKey);
+  treadmillLevel = ReadStoredInt(PrefsThreadMillKey, 0, kTopTreadmillLevel, 0);
   ShowTreadmill();
 }
 

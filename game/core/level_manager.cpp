@@ -1,11 +1,15 @@
 #include "game/core/level_manager.h"
 
+#include <limits>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/world.h"
 #include "game/core/list_extensions.h"
+#include "game/core/saturating.h"
+#include "game/core/stored_int.h"
 #include "game/core/ui_manager.h"
 
 using engine::SettingsStore;
@@ -17,7 +21,7 @@ void LevelManager::OnCreate() {
 
 void LevelManager::CreateLevelList() {
   shuffledLevels = levels;
-  const int completed = SettingsStore::GetInt(PrefsLevelKey);
+  const int completed = ReadStoredInt(PrefsLevelKey, 0, std::numeric_limits<int>::max(), 0);
   if (completed >= static_cast<int>(shuffledLevels.size())) {
     if (hasTutorialLevel && !shuffledLevels.empty()) shuffledLevels.erase(shuffledLevels.begin());
     Project::Scripts::Utils::ListExtensions::Shuffle(shuffledLevels);
@@ -47,7 +51,10 @@ engine::Routine LevelManager::LevelChangeRoutine() {
   UIManager::Instance().ShowPanel(PanelType::TapToPlay, true);
 }
 
-void LevelManager::SaveLevel() { SettingsStore::SetInt(PrefsLevelKey, SettingsStore::GetInt(PrefsLevelKey) + 1); }
+void LevelManager::SaveLevel() {
+  // Stops at the int limit: wrapping would turn the last level count into a first start.
+  SettingsStore::SetInt(PrefsLevelKey, SaturatingAdd(SettingsStore::GetInt(PrefsLevelKey), 1));
+}
 
 void LevelManager::NextLevel() {
   SaveLevel();

@@ -1,5 +1,7 @@
 #include "game/core/ui_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/settings_store.h"
 #include "engine/ui/text_label.h"
@@ -33,14 +35,20 @@ void UIManager::UpdateCurrentCoin() {
   engine::SettingsStore::SetInt(GameManager::PrefsGoldKey, gold);
 }
 
+namespace {
+// The completed count for the labels; a damaged negative count (the level manager warns about
+// it) reads as none.
+int64_t CompletedLevels() { return std::max(0, engine::SettingsStore::GetInt(LevelManager::PrefsLevelKey)); }
+}  // namespace
+
 void UIManager::UpdateCurrentLevel() { ButtonPulse(currentStackText->GetTransform()); }
 
 void UIManager::UpdateLevelTexts() {
-  const std::string n = std::to_string(int64_t{engine::SettingsStore::GetInt(LevelManager::PrefsLevelKey)} + 1);
+  const std::string n = std::to_string(CompletedLevels() + 1);
   if (engine::TextLabel* win = winLevelText.Get()) win->text = "Level " + n + " Completed";
   if (engine::TextLabel* lose = loseLevelText.Get()) lose->text = "Level " + n + " Failed";
 }
 
 void UIManager::UpdateLevelText() {
-  currentLevelText->text = "LEVEL " + std::to_string(int64_t{engine::SettingsStore::GetInt(LevelManager::PrefsLevelKey)} + 1);
+  currentLevelText->text = "LEVEL " + std::to_string(CompletedLevels() + 1);
 }

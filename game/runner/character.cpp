@@ -7,6 +7,7 @@
 #include "engine/core/settings_store.h"
 #include "game/board/item_level.h"
 #include "game/core/model_list.h"
+#include "game/core/stored_int.h"
 
 using engine::SettingsStore;
 
@@ -30,13 +31,7 @@ void Character::OnFirstFrame() {
   CheckShoeLevel();
 }
 
-int Character::ReadWornLevel(const char* key) {
-  const int level = SettingsStore::GetInt(key);
-  if (level >= 0 && level <= ItemLevel::kWornMax) return level;
-  engine::Log::Warning(std::string("settings key \"") + key + "\" holds level " + std::to_string(level) +
-                       ", outside 0..6: the runner wears level 0");
-  return 0;
-}
+int Character::ReadWornLevel(const char* key) { return ReadStoredInt(key, 0, ItemLevel::kWornMax, 0); }
 
 void Character::OnPhysicsTick() {
   tiling += rotateSpeed;

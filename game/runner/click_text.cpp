@@ -6,7 +6,14 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 
-void ClickText::OnFirstFrame() { StartRoutine("PopupRoutine", PopupRoutine()); }
+void ClickText::OnFirstFrame() {
+  started_ = true;
+  StartRoutine("PopupRoutine", PopupRoutine());
+}
+
+void ClickText::OnEnable() {
+  if (started_) StartRoutine("PopupRoutine", PopupRoutine());
+}
 
 engine::Routine ClickText::PopupRoutine() {
   for (;;) {

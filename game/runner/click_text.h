@@ -12,7 +12,11 @@ class ClickText : public engine::Component {
   float duration = 1;
 
   void OnFirstFrame() override;
+  // Hiding the object ends the popup routine; showing it again (after the energy sequence
+  // took the tap areas away) starts it again, once the first frame has started it at all.
+  void OnEnable() override;
 
  private:
   engine::Routine PopupRoutine();
+  bool started_ = false;
 };

@@ -11,6 +11,12 @@ class ClosedPlace : public engine::Component {
   glm::vec3 firstScale{1};
 
   virtual void PlayAnimation();
+  // Records firstScale unless a pop already did: another component's creation may pop this
+  // one before its own creation runs, and must not make it record the zero scale of the pop.
   void OnCreate() override;
   void OnEnable() override { PlayAnimation(); }
+
+ private:
+  void RecordFirstScale();
+  bool recorded_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
+#include "game/core/stored_int.h"
 
 void Collectable::Show(std::string text, const glm::vec4& color) {
   engine::WorldText& label = *numberText;
@@ -14,12 +15,12 @@ void Collectable::Show(std::string text, const glm::vec4& color) {
 }
 
 void Collectable::Init(float value) {
-  const int n = static_cast<int>(value);  // truncation toward zero
+  const int n = SaturatingToInt(value);  // truncation toward zero, stopping at the int limits
   if (value < 0) Show(std::to_string(n), negative);
   else Show("$" + std::to_string(n), positive);
 }
 
-void Collectable::InitG(float value) { Show("+" + std::to_string(static_cast<int>(value)), {0, 1, 0, 1}); }
+void Collectable::InitG(float value) { Show("+" + std::to_string(SaturatingToInt(value)), {0, 1, 0, 1}); }
 
 void Collectable::InitLevel() { Show("TAP", {1, 1, 1, 1}); }
 

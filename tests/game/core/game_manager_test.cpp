@@ -23,7 +23,7 @@ TEST_F(GameManagerTest, CreationSetsTheFrameRateAndLoadsIncomeByTheStoredValue) 
     int value;
     int expectedIncome;
   };
-  for (Case c : {Case{false, 0, 1}, Case{true, 0, 1}, Case{true, 5, 5}, Case{true, -3, -3}}) {
+  for (Case c : {Case{false, 0, 1}, Case{true, 0, 1}, Case{true, 5, 5}, Case{true, -3, 1}}) {
     SettingsStore::DeleteAll();
     if (c.stored) SettingsStore::SetInt("IncomeValue", c.value);
     World w;
