@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -20,8 +21,8 @@ ParseResult Fail(std::string message) {
 
 }  // namespace
 
-std::string HelpText() {
-  return "Usage: mergerun [options]\n"
+std::string HelpText(const std::vector<SceneChoice>& scenes) {
+  std::string text = "Usage: mergerun [options]\n"
          "A merge game: buy items, merge them on a 3x3 board, dress the runner on the treadmill.\n"
          "\n"
          "Options:\n"
@@ -33,7 +34,17 @@ std::string HelpText() {
          "  --frames N           run N fixed frames of 1/60 s, then quit\n"
          "  --seed N             seed the shared random generator (reproducible runs)\n"
          "  --size WxH           window size in pixels (default 540x960)\n"
-         "  --screenshot FILE    after the frames (default 60), write a PNG of the last one\n";
+         "  --screenshot FILE    after the frames (default 60), write a PNG of the last one\n"
+         "  --scene NAME         open that scene instead of the game (see below)\n";
+  if (!scenes.empty()) {
+    text += "\nScenes:\n";
+    for (const auto& [name, summary] : scenes) {
+      std::string line = "  " + name;
+      line.resize(std::max<std::size_t>(line.size() + 1, 23), ' ');
+      text += line + summary + "\n";
+    }
+  }
+  return text;
 }
 
 std::string DefaultDataDir() {
@@ -42,7 +53,7 @@ std::string DefaultDataDir() {
   return "merge-run-data";
 }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::vector<SceneChoice>& scenes) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -53,7 +64,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     std::string v;
     if (arg == "--help" || arg == "-h") {
-      return {std::nullopt, 0, HelpText()};
+      return {std::nullopt, 0, HelpText(scenes)};
     } else if (arg == "--version") {
       return {std::nullopt, 0, std::string("mergerun ") + MERGERUN_VERSION};
     } else if (arg == "--headless") {
@@ -77,11 +88,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       if (!value(v) || v.empty()) return Fail("--screenshot needs a file name");
       options.screenshotPath = v;
+    } else if (arg == "--scene") {
+      if (!value(v) || v.empty()) return Fail("--scene needs a scene name");
+      const auto known = std::find_if(scenes.begin(), scenes.end(), [&](const SceneChoice& s) { return s.first == v; });
+      if (!scenes.empty() && known == scenes.end()) {
+        std::string names;
+        for (const auto& scene : scenes) names += (names.empty() ? "" : ", ") + scene.first;
+        return Fail("unknown scene '" + v + "' (scenes: " + names + ")");
+      }
+      options.scene = v;
     } else {
       return Fail("unknown option '" + arg + "'");
     }
   }
   if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+  if (options.scene.empty() && !scenes.empty()) options.scene = scenes.front().first;
   if (!options.screenshotPath.empty() && options.headless)
     return Fail("--screenshot needs the renderer; it cannot be combined with --headless");
   if (!options.screenshotPath.empty() && options.frames < 0) options.frames = 60;

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
+
+// A scene the program can open: its name for --scene and a one-line summary for --help.
+using SceneChoice = std::pair<std::string, std::string>;
 
 struct Options {
   bool headless = false;
@@ -17,6 +21,7 @@ struct Options {
   int width = 540;
   int height = 960;
   std::string screenshotPath;
+  std::string scene;  // one of the scene choices given to the parser; empty: the first
 };
 
 struct ParseResult {
@@ -27,8 +32,9 @@ struct ParseResult {
 
 constexpr int kDefaultHeadlessFrames = 600;
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
-std::string HelpText();
+// `scenes` are the names --scene accepts (the first is the default); --help lists them.
+ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::vector<SceneChoice>& scenes = {});
+std::string HelpText(const std::vector<SceneChoice>& scenes = {});
 // $XDG_DATA_HOME/merge-run, else $HOME/.local/share/merge-run, else ./merge-run-data.
 std::string DefaultDataDir();
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "content/scenes.h"
+#include "content/scene_registry.h"
 #include "engine/core/file_settings_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -37,10 +37,19 @@ int RunHeadless(engine::World& world, const app::Options& options) {
   return 0;
 }
 
+// The scenes --scene accepts, the default first.
+std::vector<app::SceneChoice> SceneChoices() {
+  std::vector<app::SceneChoice> choices;
+  for (const content::SceneEntry& entry : content::SceneRegistry::Entries())
+    choices.emplace_back(std::string(entry.name), std::string(entry.summary));
+  return choices;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::ParseResult parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const app::ParseResult parsed =
+      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), SceneChoices());
   if (!parsed.options) {
     std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
     return parsed.exitCode;
@@ -63,7 +72,7 @@ int main(int argc, char** argv) {
     // Real sound when a device exists; silent (one log line) when there is none.
     if (!options.headless) world.AddSystem<engine::AudioEngine>(engine::OpenAlAudioBackend::CreateOrSilent());
 #endif
-    content::RegisterScenes(world);
+    content::SceneRegistry::Register(world, options.scene);
     world.LoadSceneNow(0);
 #ifdef MERGERUN_HAS_WINDOW
     if (!options.headless) {

@@ -91,6 +91,8 @@ Collectable& PopupTemplate(World& world, const char* name, float size) {
   return popup;
 }
 
+}  // namespace
+
 void BuildMainScene(World& world) {
   // Camera and light.
   GameObject& cameraObject = At(world, "Main Camera", L::kCameraPosition);
@@ -306,9 +308,5 @@ void BuildMainScene(World& world) {
   controller.loseCanvas = hud.lose;
   controller.UIPanel = hud.gamePlay;
 }
-
-}  // namespace
-
-void RegisterScenes(engine::World& world) { world.RegisterScene(0, BuildMainScene); }
 
 }  // namespace content

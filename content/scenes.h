@@ -1,10 +1,17 @@
-// Registers the shipped scenes with a world: scene 0 is the game's one scene.
+// The shipped scenes' builders, each filling an empty world with one scene's objects. Which
+// of them is scene index 0 is chosen by name through SceneRegistry (scene_registry.h).
 #pragma once
 
 #include "engine/core/world.h"
 
 namespace content {
 
+// The merge game.
+void BuildMainScene(engine::World& world);
+// The sample of the money and upgrade modules (content/sample/).
+void BuildSampleScene(engine::World& world);
+
+// Registers the default scene (the merge game) as scene index 0.
 void RegisterScenes(engine::World& world);
 
 }  // namespace content

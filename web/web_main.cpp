@@ -3,12 +3,14 @@
 // the browser tests and the startup measurement read.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "content/scenes.h"
+#include "content/scene_registry.h"
+#include "engine/core/log.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -28,6 +30,7 @@ namespace {
 // Both live for the whole page: the browser calls into them after main returns.
 engine::World* world = nullptr;
 engine::WebSettingsBackend* settings = nullptr;  // owned by the settings store
+std::string sceneName;  // the scene the page opened
 
 nlohmann::json SettingsJson() {
   nlohmann::json values = nlohmann::json::object();
@@ -85,6 +88,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   state["pointerSamples"] = app ? app->RecentPointers().size() : 0;
   state["screen"] = {{"width", engine::Screen::Width()}, {"height", engine::Screen::Height()}};
   state["time"] = engine::Time::UnscaledElapsed();
+  state["scene"] = sceneName;
   const GameManager* game = world ? world->FindComponent<GameManager>() : nullptr;
   state["gameManager"] = game != nullptr;
   state["gold"] = game ? game->currentGold : 0;
@@ -124,6 +128,26 @@ EM_JS(void, mergerun_expose_page_hook, (), {
   if (typeof window !== 'undefined') window.mergeRun = hook;
 });
 
+// The page's `scene` query parameter (`?scene=sample`), or "" when there is none. The
+// caller frees the string.
+EM_JS(char*, mergerun_scene_parameter, (), {
+  var name = '';
+  try { name = new URLSearchParams(window.location.search).get('scene') || ''; } catch (e) {}
+  var size = lengthBytesUTF8(name) + 1, text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
+
+// Shows a message over the page in place of the game (an unknown scene name).
+EM_JS(void, mergerun_show_page_message, (const char* text), {
+  var box = document.createElement('div');
+  box.id = 'mergerun-message';
+  box.textContent = UTF8ToString(text);
+  box.style.cssText = 'position:fixed;left:8%;right:8%;top:40%;padding:18px;border-radius:14px;' +
+      'background:#22294f;color:#fdf8ee;font:600 18px sans-serif;text-align:center;z-index:2';
+  document.body.appendChild(box);
+});
+
 // A named point of the page's start on the browser's performance timeline (the startup
 // measurement reads them).
 EM_JS(void, mergerun_mark, (const char* name), {
@@ -138,8 +162,20 @@ int main() {
   engine::SettingsStore::UseBackend(std::move(backend));
   mergerun_mark("mergerun:save-loaded");
 
+  // The scene the page asked for by name; an unknown one opens nothing, with a message that
+  // names the scenes there are.
+  char* requested = mergerun_scene_parameter();
+  sceneName = *requested ? requested : std::string(content::SceneRegistry::kDefault);
+  std::free(requested);
   world = new engine::World();
-  content::RegisterScenes(*world);
+  if (!content::SceneRegistry::Register(*world, sceneName)) {
+    const std::string message =
+        "Unknown scene '" + sceneName + "'. Scenes: " + content::SceneRegistry::NameList() + ".";
+    engine::Log::Error("mergerun: " + message);
+    mergerun_show_page_message(message.c_str());
+    mergerun_expose_page_hook();
+    return 0;
+  }
   // The page loop first: the scene's cameras and canvas scaler read the screen size when
   // they are made. The first frame runs after main returns.
   engine::WebApp::Start(*world);

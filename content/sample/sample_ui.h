@@ -1,0 +1,39 @@
+// The sample scene's canvas pieces: the money panel with its coin, counter and bounce, the
+// floating-amount templates, the round buttons at the bottom and the upgrade cards. Sized in
+// the sample canvas's units (1080 wide on every phone; 1920 tall at 9:16, 2340 at 9:19.5).
+#pragma once
+
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "content/scene/ui_kit.h"
+#include "engine/anim/animation_controller.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+
+namespace content::sample {
+
+// Registers the sample's sprites once per process (besides the game's canvas sprites):
+// "CoinOff", the greyed coin of an unaffordable price.
+void RegisterSampleSprites();
+
+struct MoneyPanel {
+  engine::RectTransform* panel = nullptr;
+  engine::Image* icon = nullptr;
+  engine::TextLabel* value = nullptr;
+  engine::AnimationController* animator = nullptr;  // "play": a bounce of the panel
+};
+
+// The money panel at the top centre of `parent`.
+MoneyPanel BuildMoneyPanel(UiKit& ui, engine::Transform& parent);
+// A floating-amount template: a RectTransform with an outlined TextLabel in `color`.
+engine::GameObject& BuildFloatingAmount(engine::World& world, const char* name, const glm::vec4& color);
+// A wide rounded button with a caption at the bottom of `parent`, `anchorX` across it.
+engine::Button& BuildBottomButton(UiKit& ui, engine::Transform& parent, const char* name, const std::string& caption,
+                                  float anchorX, const glm::vec4& face);
+
+}  // namespace content::sample
