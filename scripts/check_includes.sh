@@ -39,7 +39,7 @@ allowed_for() {
     engine/path) echo '^engine/(core|physics|ui|anim|tween|path|render/[a-z_]+\.h)' ;;
     engine/render) echo '^engine/(core/|render/[a-z_]+\.h$)' ;;
     engine/render/frame) echo '^engine/(core/|physics/|ui/|anim/|render/[a-z_]+\.h$|render/frame/)' ;;
-    engine/render/gl) echo '^engine/(core/|physics/|ui/|anim/|render/[a-z_]+\.h$|render/gl/|render/frame/frame_collector\.h$)' ;;
+    engine/render/gl) echo '^engine/(core/|render/[a-z_]+\.h$|render/gl/|render/frame/frame_collector\.h$)' ;;
     engine/platform) echo '^engine/' ;;
     engine/*) echo '^engine/' ;;
     game) echo '^(engine|game)/' ;;

@@ -19,6 +19,11 @@ class RectTransform;
 
 class Graphic : public Component {
  public:
+  // What a graphic is, so the renderer and layout can tell images from texts without a
+  // cast per graphic per frame. Set once by the subclass's constructor.
+  enum class GraphicKind : unsigned char { Other, Image, Text };
+  GraphicKind Kind() const { return kind_; }
+
   // Linear RGBA, each 0..1.
   glm::vec4 color{1, 1, 1, 1};
   bool raycastTarget = true;
@@ -36,6 +41,9 @@ class Graphic : public Component {
   bool IsRaycastHit(const glm::vec2& screenPoint, float* distance = nullptr) const;
 
   void OnCreate() override;
+
+ protected:
+  GraphicKind kind_ = GraphicKind::Other;
 };
 
 }  // namespace engine

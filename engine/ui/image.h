@@ -12,6 +12,7 @@ namespace engine {
 
 class Image : public Graphic {
  public:
+  Image() { kind_ = GraphicKind::Image; }
   enum class Type {
     Simple,  // the whole sprite stretched over the rectangle
     Sliced,  // nine-slice: the `border` margins keep their size, the middle stretches

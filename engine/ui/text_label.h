@@ -19,7 +19,10 @@ class TextLabel : public Graphic {
     LowerLeft, LowerCenter, LowerRight,
   };
 
-  TextLabel() { raycastTarget = false; }
+  TextLabel() {
+    raycastTarget = false;
+    kind_ = GraphicKind::Text;
+  }
 
   // UTF-8. "\n" breaks lines.
   std::string text;

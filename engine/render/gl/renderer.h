@@ -1,8 +1,9 @@
 // The renderer: a WorldSystem that draws the world in frame step 6 with GLES 3.0 / WebGL2.
-// Per enabled Camera (engine/physics/camera.h, by depth; the first one clears the colour,
-// later ones draw over it; none: DefaultView()): opaque meshes batched by material and mesh (one instanced draw per
-// group), then transparent meshes back to front, then world labels and particles as
-// camera-facing quads; then the screen-space canvases on top.
+// Its scene side (FrameCollector) collects the frame into a FrameList; the GL side draws
+// only that list: per view (by camera depth; the first one clears the colour, later ones
+// draw over it; no camera: DefaultView()) the opaque meshes (one instanced draw per run of
+// one material and mesh), the transparent meshes back to front, world labels and particles
+// as quads; then the canvases on top.
 //
 // Contracts: a GL context is current whenever OnRender runs (the platform's app makes it);
 // GL objects are made on the first OnRender and freed by ReleaseGpuResources(), which the app
@@ -12,9 +13,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -22,6 +21,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/world_system.h"
+#include "engine/render/frame/frame_collector.h"
+#include "engine/render/frame_list.h"
 #include "engine/render/gl/gl_headers.h"
 
 namespace engine {
@@ -49,19 +50,6 @@ struct RenderStats {
   double prepareMs = 0;
 };
 
-// What one camera contributes to a frame, in the renderer's terms.
-struct CameraView {
-  glm::mat4 viewProjection{1};
-  glm::vec3 position{0};
-  glm::vec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
-  glm::vec4 clearColor{0.96f, 0.93f, 0.86f, 1};
-  bool clearColorBuffer = true;
-  bool clearDepth = true;
-  std::uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn
-  float depth = 0;                           // lower draws first
-  glm::vec4 pixelRect{0};                    // x, y, width, height; empty = whole target
-};
-
 class Renderer : public WorldSystem {
  public:
   explicit Renderer(World& world);
@@ -82,35 +70,20 @@ class Renderer : public WorldSystem {
   void ReleaseGpuResources();
 
   // Used when the scene has no camera: looking down about 40 degrees at the origin.
-  CameraView DefaultView() const;
+  CameraView DefaultView() const { return collector_.DefaultView(width_, height_); }
+  // What the last frame drew (or would have drawn, when the GL side is disabled).
+  const FrameList& LastFrame() const { return list_; }
   // The background when the scene has no camera (a light warm cream).
   glm::vec4 defaultClearColor{0.96f, 0.93f, 0.86f, 1};
 
  private:
-  struct DrawItem {
-    const Material* material;
-    const Mesh* mesh;
-    glm::mat4 model;
-    glm::vec4 tint;
-    float distance;  // along the camera's forward axis, for transparent ordering
-  };
-
-  struct MeshSphere {
-    std::uint64_t version = 0;
-    glm::vec3 center{0};
-    float radius = 0;
-  };
   bool EnsureGpu();
-  const MeshSphere& BoundingSphere(const Mesh& mesh);
-  std::vector<CameraView> CollectCameras() const;
-  void DrawCamera(const CameraView& view);
-  void DrawMeshes(const CameraView& view, std::vector<DrawItem>& items, bool transparent);
-  void BindMaterial(const CameraView& view, const Material& material);
-  void DrawWorldSprites(const CameraView& view);
-  // Overlay canvases in screen pixels; world-space ones through `mainView`.
-  void DrawCanvases(const CameraView& mainView);
+  void DrawView(const FrameLight& light, const ViewDraws& view);
+  void DrawMeshes(const FrameLight& light, const CameraView& view, const std::vector<MeshDraw>& items, bool transparent);
+  void BindMaterial(const Material& material);
+  void DrawWorldSprites(const CameraView& view, const std::vector<WorldQuad>& sprites);
+  void DrawCanvases(const std::vector<CanvasDraws>& canvases);
 
-  World& world_;
   int width_ = 540, height_ = 960;
   bool gpuFailed_ = false;
   std::unique_ptr<GpuResourceCache> cache_;
@@ -119,15 +92,11 @@ class Renderer : public WorldSystem {
   std::shared_ptr<Texture> particleTexture_;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
-  std::vector<DrawItem> opaque_, transparent_;
-  std::unordered_map<std::uint64_t, MeshSphere> spheres_;
-  std::set<std::string> missingSprites_;
+  FrameCollector collector_;
+  FrameList list_;
   std::vector<float> instanceData_;
   std::int64_t frame_ = 0;
   RenderStats stats_;
-  // Light of this frame.
-  glm::vec3 lightDirection_{0}, lightColor_{0}, ambient_{0};
-  float lightWrap_ = 0.5f;
 };
 
 }  // namespace engine
