@@ -158,6 +158,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  ++hierarchyStamp_;
   dirty_ = false;
   MarkDirty();
   if (keepWorld) {

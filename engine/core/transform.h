@@ -73,6 +73,9 @@ class Transform final : public Component {
   // to skip re-reading poses while nothing moved.
   static uint64_t ChangeStamp() { return changeStamp_; }
   static void NoteChange() { ++changeStamp_; }
+  // A process-wide count of reparents only (poses left out): layout caches that depend on
+  // who is whose parent compare it.
+  static uint64_t HierarchyStamp() { return hierarchyStamp_; }
 
  private:
   friend class GameObject;
@@ -90,6 +93,7 @@ class Transform final : public Component {
   mutable glm::mat4 localToWorld_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   static inline uint64_t changeStamp_ = 0;
+  static inline uint64_t hierarchyStamp_ = 0;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 void Canvas::SetMode(Mode mode) {
   if (mode == mode_) return;
   mode_ = mode;
+  LayoutStamp::NoteChange();
   if (mode == Mode::World && placed_) {
     Transform& t = GetTransform();
     t.SetLocalPosition(ownPosition_);
@@ -30,7 +31,10 @@ float Canvas::ScaleFactor() const {
   return scaleFactor_;
 }
 
-void Canvas::SetScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : scaleFactor_; }
+void Canvas::SetScaleFactor(float factor) {
+  scaleFactor_ = factor > 0 ? factor : scaleFactor_;
+  LayoutStamp::NoteChange();
+}
 
 glm::vec2 Canvas::CanvasSize() const {
   const float s = ScaleFactor();
@@ -70,7 +74,10 @@ void Canvas::UpdateLayout() {
     if (t.Rotation() != glm::quat(1, 0, 0, 0)) t.SetRotation(glm::quat(1, 0, 0, 0));
     if (t.LocalScale() != glm::vec3(s, s, 1)) t.SetLocalScale(glm::vec3(s, s, 1));
   }
+  // Moved Transforms need nothing here: AnchoredPosition() adopts them when read.
+  if (layoutStamp_.Current()) return;
   rect.ApplyLayoutTree();
+  layoutStamp_.Mark();
 }
 
 namespace {
@@ -88,14 +95,19 @@ void Canvas::LayoutAll() { EventSystem::Get().UpdateLayout(); }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() { return EventSystem::Get().RootCanvasesInDrawOrder(); }
 
-void Canvas::OnCreate() { RectTransform::Ensure(Owner()); }
+void Canvas::OnCreate() {
+  RectTransform::Ensure(Owner());
+  LayoutStamp::NoteChange();
+}
 
 void Canvas::OnEnable() {
+  LayoutStamp::NoteChange();
   EventSystem::Of(GetWorld()).Register(*this);
   UpdateLayout();
 }
 
 void Canvas::OnDisable() {
+  LayoutStamp::NoteChange();
   if (EventSystem* events = GetWorld().GetSystem<EventSystem>()) events->Unregister(*this);
 }
 

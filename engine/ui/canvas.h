@@ -22,6 +22,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/ui/layout_stamp.h"
 
 namespace engine {
 
@@ -82,6 +83,8 @@ class Canvas : public Component {
   glm::vec3 ownPosition_{0};
   glm::quat ownRotation_{1, 0, 0, 0};
   glm::vec3 ownScale_{1};
+  // The tree's layout is current while this is (see LayoutStamp).
+  LayoutStamp layoutStamp_;
 };
 
 }  // namespace engine

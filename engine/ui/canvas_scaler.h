@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/component.h"
+#include "engine/ui/layout_stamp.h"
 
 namespace engine {
 
@@ -20,21 +21,39 @@ class CanvasScaler : public Component {
   enum class MatchMode { WidthOrHeight, Expand, Shrink };
 
   ScaleMode UiScaleMode() const { return scaleMode_; }
-  void SetUiScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+  void SetUiScaleMode(ScaleMode mode) {
+    scaleMode_ = mode;
+    LayoutStamp::NoteChange();
+  }
   float ScaleFactor() const { return scaleFactor_; }
-  void SetScaleFactor(float factor) { scaleFactor_ = factor; }
+  void SetScaleFactor(float factor) {
+    scaleFactor_ = factor;
+    LayoutStamp::NoteChange();
+  }
   const glm::vec2& ReferenceResolution() const { return referenceResolution_; }
-  void SetReferenceResolution(const glm::vec2& resolution) { referenceResolution_ = resolution; }
+  void SetReferenceResolution(const glm::vec2& resolution) {
+    referenceResolution_ = resolution;
+    LayoutStamp::NoteChange();
+  }
   MatchMode GetMatchMode() const { return matchMode_; }
-  void SetMatchMode(MatchMode mode) { matchMode_ = mode; }
+  void SetMatchMode(MatchMode mode) {
+    matchMode_ = mode;
+    LayoutStamp::NoteChange();
+  }
   float MatchWidthOrHeight() const { return match_; }
   // Clamped to 0..1.
-  void SetMatchWidthOrHeight(float match) { match_ = match < 0 ? 0 : (match > 1 ? 1 : match); }
+  void SetMatchWidthOrHeight(float match) {
+    match_ = match < 0 ? 0 : (match > 1 ? 1 : match);
+    LayoutStamp::NoteChange();
+  }
 
   // The factor for the current Screen size.
   float ComputeScaleFactor() const;
   // The factor for a screen of width x height pixels at `dpi`.
   float ComputeScaleFactor(float width, float height, float dpi) const;
+
+  void OnEnable() override { LayoutStamp::NoteChange(); }
+  void OnDisable() override { LayoutStamp::NoteChange(); }
 
  private:
   ScaleMode scaleMode_ = ScaleMode::ConstantPixelSize;

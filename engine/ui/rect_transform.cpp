@@ -46,15 +46,17 @@ RectTransform* RectTransform::ParentRect() const {
 Canvas* RectTransform::GetCanvas() const { return Owner().GetComponentInParent<Canvas>(); }
 
 RectTransform::Rect RectTransform::LocalRect() const {
-  glm::vec2 size;
-  if (const RectTransform* parent = ParentRect()) {
-    size = parent->LocalRect().size * (anchorMax_ - anchorMin_) + sizeDelta_;
-  } else if (const Canvas* canvas = Owner().GetComponent<Canvas>(); canvas && canvas->IsOverlay()) {
-    size = canvas->CanvasSize();
-  } else {
-    size = sizeDelta_;
+  if (!sizeStamp_.Current()) {
+    if (const RectTransform* parent = ParentRect()) {
+      size_ = parent->LocalRect().size * (anchorMax_ - anchorMin_) + sizeDelta_;
+    } else if (const Canvas* canvas = Owner().GetComponent<Canvas>(); canvas && canvas->IsOverlay()) {
+      size_ = canvas->CanvasSize();
+    } else {
+      size_ = sizeDelta_;
+    }
+    sizeStamp_.Mark();
   }
-  return {-pivot_ * size, size};
+  return {-pivot_ * size_, size_};
 }
 
 glm::vec2 RectTransform::AnchorReference() const {
@@ -96,23 +98,27 @@ void RectTransform::ApplyLayoutTree() {
 }
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& v) {
+  LayoutStamp::NoteChange();
   anchoredPosition_ = v;
   Write();
 }
 
 void RectTransform::SetAnchorMin(const glm::vec2& v) {
+  LayoutStamp::NoteChange();
   anchoredPosition_ = AnchoredPosition();
   anchorMin_ = v;
   ApplyLayoutTree();
 }
 
 void RectTransform::SetAnchorMax(const glm::vec2& v) {
+  LayoutStamp::NoteChange();
   anchoredPosition_ = AnchoredPosition();
   anchorMax_ = v;
   ApplyLayoutTree();
 }
 
 void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
+  LayoutStamp::NoteChange();
   anchoredPosition_ = AnchoredPosition();
   anchorMin_ = min;
   anchorMax_ = max;
@@ -120,12 +126,14 @@ void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
 }
 
 void RectTransform::SetPivot(const glm::vec2& v) {
+  LayoutStamp::NoteChange();
   anchoredPosition_ = AnchoredPosition();
   pivot_ = v;
   ApplyLayoutTree();
 }
 
 void RectTransform::SetSizeDelta(const glm::vec2& v) {
+  LayoutStamp::NoteChange();
   anchoredPosition_ = AnchoredPosition();
   sizeDelta_ = v;
   ApplyLayoutTree();
@@ -138,6 +146,7 @@ void RectTransform::SetSize(const glm::vec2& size) {
 }
 
 void RectTransform::Stretch() {
+  LayoutStamp::NoteChange();
   anchorMin_ = glm::vec2(0);
   anchorMax_ = glm::vec2(1);
   sizeDelta_ = glm::vec2(0);

@@ -13,14 +13,17 @@
 // world position is the pivot in screen pixels. Local rotation and scale of the Transform
 // turn and scale the rectangle about the pivot. Setting the Transform's local position
 // moves the anchored position by the same amount (the next layout adopts the change).
-// Layout runs when a field here changes (for the object and its descendants) and for every
-// canvas at the start of each frame and before drawing (EventSystem).
+// Layout runs when a field here changes (for the object and its descendants), and a canvas
+// lays its tree out again (EventSystem, at the start of each frame and before drawing) only
+// when some layout input changed since its last layout (see LayoutStamp). The size is
+// cached the same way, so asking for it does not walk to the root each time.
 #pragma once
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/ui/layout_stamp.h"
 
 namespace engine {
 
@@ -93,6 +96,9 @@ class RectTransform : public Component {
   // ApplyLayout for this object and every descendant.
   void ApplyLayoutTree();
 
+  void OnCreate() override { LayoutStamp::NoteChange(); }
+  void OnDestroy() override { LayoutStamp::NoteChange(); }
+
  private:
   // The pivot's place relative to the parent's pivot, without the anchored position.
   glm::vec2 AnchorReference() const;
@@ -106,6 +112,8 @@ class RectTransform : public Component {
   // The Transform's local x, y as last written (a difference means someone moved it).
   glm::vec2 written_{0};
   bool hasWritten_ = false;
+  mutable LayoutStamp sizeStamp_;
+  mutable glm::vec2 size_{0};
 };
 
 }  // namespace engine
