@@ -11,6 +11,7 @@ PathComponent* PathComponent::FindOn(const GameObject& object) { return object.G
 void PathComponent::SetBezierPath(BezierPath path) {
   bezier_.emplace(std::move(path));
   sampledVersion_ = 0;
+  ++revision_;
 }
 
 BezierPath& PathComponent::GetBezierPath() {
@@ -20,7 +21,10 @@ BezierPath& PathComponent::GetBezierPath() {
 
 const BezierPath& PathComponent::GetBezierPath() const { return const_cast<PathComponent*>(this)->GetBezierPath(); }
 
-void PathComponent::SetMaxAngleError(float degrees) { maxAngleError_ = degrees; }
+void PathComponent::SetMaxAngleError(float degrees) {
+  if (degrees != maxAngleError_) ++revision_;
+  maxAngleError_ = degrees;
+}
 
 const SampledPath& PathComponent::LocalPath() const {
   if (!bezier_) {

@@ -49,9 +49,14 @@ class PathComponent : public Component {
   // Distance along the path of the point nearest to the world point `point`.
   float GetClosestDistanceAlongPath(const glm::vec3& point) const;
 
+  // Changes whenever the sampled path would change (a new curve, new curve settings, a new
+  // angle error); not with the object's pose.
+  uint64_t Revision() const { return (revision_ << 32) ^ (bezier_ ? bezier_->Version() : 0); }
+
  private:
   std::optional<BezierPath> bezier_;
   float maxAngleError_ = 0.3f;
+  uint64_t revision_ = 0;
   mutable SampledPath sampled_;
   mutable uint64_t sampledVersion_ = 0;
   mutable float sampledAngle_ = -1;

@@ -10,9 +10,18 @@
 
 namespace engine {
 
+void RoadMeshBuilder::OnLateTick() {
+  const PathComponent* path = Owner().GetComponent<PathComponent>();
+  if (!path || !path->HasPath()) return;
+  if (hasBuilt_ && built_ == Wanted(path->Revision())) return;
+  Rebuild();
+}
+
 void RoadMeshBuilder::Rebuild() {
   const PathComponent* path = Owner().GetComponent<PathComponent>();
   if (!path) throw EngineError("road mesh builder on '" + Owner().Name() + "' has no path component");
+  built_ = Wanted(path->Revision());
+  hasBuilt_ = true;
   const SampledPath& sampled = path->LocalPath();
   const std::size_t n = sampled.VertexCount();
   const float length = sampled.Length();

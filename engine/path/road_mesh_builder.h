@@ -8,8 +8,11 @@
 // texture runs across the road in u (0 on the left edge, 1 on the right) and repeats
 // `textureTiling` times along the whole length in v.
 //
-// Nothing is built until Rebuild() is called; Rebuild() builds at once, from the path as it
-// is then. It throws EngineError when the object has no PathComponent.
+// Rebuild() builds at once, from the path and settings as they are then; it throws
+// EngineError when the object has no PathComponent. The builder also keeps the mesh in step
+// by itself: at each late tick, when the path or a setting changed since the last build (or
+// nothing was built yet and the object's path has a curve), it builds again, so a road is
+// never left showing an old curve. Moving the object needs no rebuild.
 #pragma once
 
 #include <memory>
@@ -31,11 +34,25 @@ class RoadMeshBuilder : public Component {
   std::shared_ptr<Material> material;
 
   void Rebuild();
+  void OnLateTick() override;
   // The mesh of the last Rebuild(), or null.
   const std::shared_ptr<Mesh>& RoadMesh() const { return mesh_; }
 
  private:
+  struct Built {
+    uint64_t revision = 0;
+    bool flatten = false;
+    float tiling = 0, width = 0, thickness = 0;
+    bool collider = false;
+    bool operator==(const Built&) const = default;
+  };
+  Built Wanted(uint64_t revision) const {
+    return {revision, flattenSurface, textureTiling, roadWidth, thickness, buildCollider};
+  }
+
   std::shared_ptr<Mesh> mesh_;
+  Built built_;
+  bool hasBuilt_ = false;
 };
 
 }  // namespace engine

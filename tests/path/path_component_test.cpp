@@ -158,3 +158,29 @@ TEST_F(PathComponentTest, RoadWithoutAPathIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PathComponentTest, RoadKeepsUpWithAChangedPathByItself) {
+  PathComponent& path = MakePath({{0, 0, 0}, {0, 0, 10}});
+  auto& road = path.Owner().AddComponent<engine::RoadMeshBuilder>();
+  world.Step(1.0f / 60);
+  ASSERT_TRUE(road.RoadMesh());
+  EXPECT_NEAR(road.RoadMesh()->Bounds().max.z, 10.0f, 1e-4f);
+  const auto built = road.RoadMesh();
+
+  world.Step(1.0f / 60);
+  EXPECT_EQ(road.RoadMesh(), built) << "nothing changed: no rebuild";
+  path.GetTransform().SetPosition({0, 0, 50});
+  world.Step(1.0f / 60);
+  EXPECT_EQ(road.RoadMesh(), built) << "a moved path needs no rebuild";
+
+  path.SetBezierPath(BezierPath({{0, 0, 0}, {0, 0, 25}}));
+  road.roadWidth = 4;
+  road.flattenSurface = true;  // the new curve has normals at 0 degrees: level it all the same
+  world.Step(1.0f / 60);
+  EXPECT_NEAR(road.RoadMesh()->Bounds().max.z, 25.0f, 1e-4f);
+  EXPECT_NEAR(road.RoadMesh()->Bounds().Size().x, 4.0f, 1e-4f);
+}
+
+}  // namespace
