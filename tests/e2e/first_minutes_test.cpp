@@ -147,3 +147,30 @@ TEST_P(FirstMinutes, TapBuyMergeAndEquipAsAPlayerWould) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene's own TaptoPlay on its panel: the first press anywhere fades the panel out over
+// 0.2 s (out-quad), hides it at the end and starts the game once.
+TEST(TapToPlay, TheFirstPressFadesThePanelHidesItAndStartsTheGame) {
+  e2e::ShippedScene s(kSeed);
+  s.Load();
+  int starts = 0;
+  const uint64_t subscription = GameManager::OnGameStarted().Subscribe([&] { ++starts; });
+  engine::GameObject& panel = s.Object("TapToPlay");
+  auto& fade = *panel.GetComponent<engine::AlphaGroup>();
+  s.Press(e2e::ShippedScene::ScreenCentre());  // the press's frame advances the fade by one frame
+  EXPECT_EQ(starts, 1);
+  s.Release();
+  s.Frames(4);  // 6 frames = 0.1 s after the press's frame began the tween
+  EXPECT_NEAR(fade.alpha, 0.25f, 0.05f);
+  EXPECT_TRUE(panel.ActiveSelf());
+  s.Frames(7);
+  EXPECT_EQ(fade.alpha, 0);
+  EXPECT_FALSE(panel.ActiveSelf());
+  s.Tap(e2e::ShippedScene::ScreenCentre());
+  EXPECT_EQ(starts, 1) << "a hidden panel starts nothing";
+  GameManager::OnGameStarted().Unsubscribe(subscription);
+}
+
+}  // namespace

@@ -240,6 +240,10 @@ class ShippedScene {
   int NewPopups() const { return newPopups_; }
   LandingCounter& Landings() { return *landings_; }
 
+  // Finds the game manager, board and runner again after the game reloaded the scene by
+  // itself (a "try again" button, say).
+  void Rebind() { Bind(); }
+
   engine::HapticsRecorder haptics;  // keeps pulses out of the log; also what a test may check
   engine::World world;
   engine::TouchDriver touch;
