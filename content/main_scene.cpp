@@ -10,6 +10,7 @@
 #include "content/models/runner_model.h"
 #include "content/models/treadmill_model.h"
 #include "content/scene/scene_layout.h"
+#include "content/scene/settings_card.h"
 #include "content/scene/sound_library.h"
 #include "content/scenes.h"
 #include "engine/anim/animation_clip.h"
@@ -125,6 +126,7 @@ void BuildMainScene(World& world) {
   uiManager.winLevelText = hud.winText;
   uiManager.loseLevelText = hud.loseText;
   uiManager.panels = {{hud.tapToPlay, PanelType::TapToPlay}, {hud.win, PanelType::Win}, {hud.lose, PanelType::Lose}};
+  BuildSettingsCard(world, hud);
 
   // The board.
   GameObject& board = At(world, "Board", {0, 0, L::kBoardZ});

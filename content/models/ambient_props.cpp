@@ -101,23 +101,22 @@ void PlaceAmbientProps(engine::World& world, engine::Transform* decor, int theme
   };
   const vec4 balloonColors[] = {palette::Rarity(5), palette::Rarity(2), palette::Rarity(3), palette::Rarity(4)};
   const vec4 color = balloonColors[((themeIndex % 4) + 4) % 4];
-  // Between the back wall and the tap areas, low enough to stay clear of the HUD's top row.
+  // Between the back wall and the tap areas, clear of the HUD's top row and of the settings
+  // gear under the level label (the right-hand props stand lower and nearer the middle).
+  const vec3 left{-3.5f, 0, 3.3f}, right{3.0f, 0, 2.5f};
   switch (themeIndex) {
-    case 0:  // a balloon on the left and a coin sign on the right: the first room feels alive
-      place(BuildBobbingBalloon(world, decor, color), {-3.5f, 0, 3.2f}, 1.1f);
-      place(BuildSpinningCoinSign(world, decor), {3.6f, 0, 3.6f}, 1.0f);
+    case 0:  // the first room: a spinning coin sign and a balloon, so it feels alive at once
+    case 2:
+      place(BuildSpinningCoinSign(world, decor), left, 1.0f);
+      place(BuildBobbingBalloon(world, decor, color), right, 1.0f);
       break;
     case 1:
-      place(BuildBobbingBalloon(world, decor, color), {-3.6f, 0, 3.3f}, 1.1f);
-      place(BuildBobbingBalloon(world, decor, palette::Rarity(6)), {-3.0f, 0, 3.8f}, 0.95f);
-      break;
-    case 2:
-      place(BuildSpinningCoinSign(world, decor), {-3.6f, 0, 3.6f}, 1.0f);
-      place(BuildBobbingBalloon(world, decor, color), {3.5f, 0, 3.2f}, 1.1f);
+      place(BuildBobbingBalloon(world, decor, color), left, 1.1f);
+      place(BuildBobbingBalloon(world, decor, palette::Rarity(6)), left + vec3(0.6f, 0, 0.5f), 0.95f);
       break;
     default:
-      place(BuildBobbingBalloon(world, decor, color), {3.5f, 0, 3.2f}, 1.1f);
-      place(BuildSpinningCoinSign(world, decor), {-3.6f, 0, 3.6f}, 1.0f);
+      place(BuildBobbingBalloon(world, decor, color), left, 1.1f);
+      place(BuildSpinningCoinSign(world, decor), right, 0.9f);
       break;
   }
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "e2e/scratch_dir.h"
 #include "e2e/shipped_scene.h"
 #include "engine/core/file_settings_backend.h"
 
@@ -30,23 +31,8 @@ namespace fs = std::filesystem;
 // board: the cases a save must tell apart from an empty cell.
 constexpr uint64_t kSeed = 1;
 
-// A directory of the test's own under the system's temporary directory, removed at the end.
-struct ScratchDir {
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "mergerun-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
-std::unique_ptr<engine::FileSettingsBackend> SaveIn(const fs::path& dir) {
-  return std::make_unique<engine::FileSettingsBackend>(dir, std::chrono::milliseconds(5));
-}
+using e2e::SaveIn;
+using e2e::ScratchDir;
 
 // What the player has, as the scene shows it.
 struct Holdings {

@@ -10,6 +10,7 @@
 #include "e2e/shipped_scene.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/openal_audio_backend.h"
+#include "game/core/settings_panel.h"
 #include "game/services/audio_manager.h"
 
 namespace {
@@ -65,6 +66,30 @@ TEST_F(SceneSounds, EveryNamedSoundIsHeardThroughTheLoopbackDevice) {
   }
   manager.Play("merge");  // names are exact
   EXPECT_LT(RenderRms(0.1f), 1e-4f);
+}
+
+TEST_F(SceneSounds, SoundSwitchedOffOnTheSettingsCardMixesSilence) {
+  AudioManager& manager = *AudioManager::Instance();
+  scene.Tap(e2e::ShippedScene::ScreenCentre());
+  scene.Seconds(0.3);
+  scene.Tap(scene.ButtonCentre("SettingsButton"));
+  manager.Play("Boost");
+  EXPECT_GT(RenderRms(0.05f), 0.01f);
+  scene.Tap(scene.ButtonCentre("SoundSwitch"));
+  ASSERT_EQ(engine::SettingsStore::GetInt(SettingsPanel::PrefsSoundOffKey), 1);
+  RenderRms(0.02f);  // the mixer ramps the master gain down over a few milliseconds
+  EXPECT_EQ(RenderRms(0.05f), 0) << "a sound already playing goes silent";
+  manager.Play("Merge");
+  EXPECT_EQ(RenderRms(0.1f), 0) << "and a new one is not heard";
+  // The game's own sound objects too: a purchase shows the button sound.
+  scene.Tap(scene.ButtonCentre("CloseButton"));
+  ASSERT_TRUE(scene.BuyWith("AddButton", 5));
+  EXPECT_EQ(RenderRms(0.1f), 0);
+  // Back on: heard again.
+  scene.Tap(scene.ButtonCentre("SettingsButton"));
+  scene.Tap(scene.ButtonCentre("SoundSwitch"));
+  manager.Play("Merge");
+  EXPECT_GT(RenderRms(0.1f), 0.01f);
 }
 
 }  // namespace
