@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/scene_registry.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/time.h"
@@ -71,11 +73,25 @@ void AddLiveBoard(nlohmann::json& state) {
   }
 }
 
+// Every shown button's centre by its object's name (the first of a name), so a test can
+// touch the HUD's and the cards' controls where they are.
+void AddButtons(nlohmann::json& state) {
+  nlohmann::json buttons = nlohmann::json::object();
+  if (world)
+    for (const engine::Button* button : world->FindComponents<engine::Button>()) {
+      const std::string& name = button->Owner().Name();
+      const auto* rect = button->Owner().GetComponent<engine::RectTransform>();
+      if (rect && !buttons.contains(name)) buttons[name] = ScreenPoint(rect->ScreenRect().Center());
+    }
+  state["buttons"] = buttons;
+}
+
 }  // namespace
 
 // The game as the page sees it: the live gold and income, the saved board levels and prices,
 // every stored value, the board in play with its cells' screen points (engine screen pixels,
-// origin bottom-left), and the page loop's own counters. The string stays valid until the
+// origin bottom-left), every shown button's centre by name, the time scale, whether haptics
+// and sound are on, and the page loop's own counters. The string stays valid until the
 // next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   static std::string text;
@@ -102,6 +118,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
                      {"next", StoredInt(stored, "Next", 0)}};
   state["settings"] = stored;
   AddLiveBoard(state);
+  AddButtons(state);
+  state["timeScale"] = engine::Time::TimeScale();
+  state["hapticsEnabled"] = engine::Haptics::Enabled();
+  state["masterVolume"] = world ? world->GetOrAddSystem<engine::AudioEngine>().MasterVolume() : 1.0f;
   state["saveKey"] = settings ? settings->CurrentKey() : "";
   state["saveGeneration"] = settings ? settings->Generation() : 0;
   text = state.dump();
