@@ -67,11 +67,18 @@ class RandomPlayer {
   // The level of the item a release finds dragged, taken before the controller handles the
   // release (the panel raises its position event first): the level a drop hands on. The log
   // lines from there to the next release are that release's outcome.
+  // A confirmed "reset progress" on the settings card is the one reload that may change the
+  // board: it clears it on purpose.
   void Listen() {
     InputPanel::Instance().OnPointerUpPosition.Subscribe([this](glm::vec2) {
       GameController* controller = s_.world.FindComponent<GameController>();
       if (controller && controller->element) drops_.push_back({controller->element->itemLevel, log_.Lines().size()});
     });
+    resetConfirmed_ = false;
+    for (const auto& object : s_.world.Objects())  // the card is hidden: not found by FindObject
+      if (object && object->Name() == "ConfirmResetButton")
+        if (auto* button = object->GetComponent<engine::Button>())
+          button->onClick.Subscribe([this] { resetConfirmed_ = true; });
   }
 
   // ---- input ----
@@ -151,7 +158,7 @@ class RandomPlayer {
     log_.Clear();
     s_.world.Step(dt);
     ++frame_;
-    now_ += dt;
+    now_ += engine::Time::DeltaTime();  // the frame's game time: none while the settings card is open
   }
 
   // ---- what the board holds ----
@@ -178,6 +185,7 @@ class RandomPlayer {
     if (!board_) {
       // The game reloaded its scene: the new board is the saved one, and so must equal the
       // board of the frame before.
+      const bool reset = resetConfirmed_;
       s_.Rebind();
       board_ = &s_.Board();
       Listen();
@@ -186,6 +194,13 @@ class RandomPlayer {
       // The items restore themselves on their first frame.
       s_.world.Step(1.0f / 60);
       ++frame_;
+      if (reset) {
+        // The player asked for a new start: an empty board, nothing worn, the first prices.
+        if (BoardCounts() != Counts{} || s_.Runner().clothesLevel != 0 || s_.Runner().shoeLevel != 0)
+          return "a reset left items on the board or on the runner";
+        counts_ = Counts{};
+        clothes_ = shoes_ = 0;
+      }
       if (BoardCounts() != counts_) {
         why << "a reload changed the board: before";
         for (int v : counts_) why << " " << v;
@@ -332,6 +347,7 @@ class RandomPlayer {
   std::array<bool, 3> down_{};
   std::array<glm::vec2, 3> at_{};
   uint64_t fed_ = 0, frame_ = 0, reloads_ = 0, lastReload_ = 0;
+  bool resetConfirmed_ = false;
   double now_ = 0;
   Counts counts_{};
   int clothes_ = 0, shoes_ = 0, addCost_ = 0;

@@ -148,7 +148,8 @@ TEST_F(SettingsCard, ResetAsksFirstThenClearsTheSaveAndStartsTheFirstRunAgain) {
   s.Tap(s.ButtonCentre("ConfirmResetButton"));
   // The reload happened at the end of that frame (the game stood still until then).
   const std::size_t mark = s.Payments().size();
-  s.Rebind(3);
+  s.Rebind();
+  s.Frames(3);
   EXPECT_EQ(engine::Time::TimeScale(), 1) << "the new scene runs";
   EXPECT_FALSE(Shown(s, "Settings"));
   EXPECT_EQ(s.FilledCells(), 0);

@@ -93,12 +93,6 @@ class ShippedScene {
     Bind();
     Frames(frames);
   }
-  // After a reload the game asked for itself (a control that reloads scene 0), carried out at
-  // the end of the last frame: reads the new scene, then steps `frames` more frames.
-  void Rebind(int frames = 3) {
-    Bind();
-    Frames(frames);
-  }
 
   // ---- time ----
   // Steps frames without input; every frame is watched for paid footsteps.
