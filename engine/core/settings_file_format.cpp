@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -83,12 +85,41 @@ std::string SettingsFileFormat::Encode(const SettingsValues& values) {
 
 SettingsFileFormat::Decoded SettingsFileFormat::Decode(std::string_view bytes) {
   if (bytes.empty()) return {std::nullopt, "the file is empty"};
+  // The JSON parser takes a NUL for the end of its input and would ignore what follows it.
+  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+    return {std::nullopt, "a NUL byte at offset " + std::to_string(nul)};
+  // The writer ends the object with its closing brace and at most one newline; JSON itself
+  // would also accept trailing whitespace.
+  std::string_view body = bytes;
+  if (body.back() == '\n') body.remove_suffix(1);
+  if (body.empty() || body.back() != '}')
+    return {std::nullopt, "not a whole file: it does not end with the object's closing brace"};
+
+  // JSON lets a key repeat (the parser keeps the last); the writer never does, so a repeated
+  // key at any depth is damage rather than a choice between two values.
+  std::vector<std::set<std::string, std::less<>>> keysByDepth;
+  std::string duplicate;
+  const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start: keysByDepth.emplace_back(); break;
+      case Json::parse_event_t::object_end:
+        if (!keysByDepth.empty()) keysByDepth.pop_back();
+        break;
+      case Json::parse_event_t::key:
+        if (!keysByDepth.empty() && !keysByDepth.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+          duplicate = parsed.get<std::string>();
+        break;
+      default: break;
+    }
+    return true;
+  };
   Json root;
   try {
-    root = Json::parse(bytes);
+    root = Json::parse(body.begin(), body.end(), noteKeys);
   } catch (const Json::exception& e) {
     return {std::nullopt, std::string("not valid JSON: ") + e.what()};
   }
+  if (!duplicate.empty()) return {std::nullopt, "the key \"" + duplicate + "\" appears twice in one object"};
   if (!root.is_object()) return {std::nullopt, "wrong shape: the top level is not an object"};
   const auto version = root.find("version");
   if (version == root.end() || !version->is_number_integer() || *version != kVersion)
@@ -106,6 +137,26 @@ SettingsFileFormat::Decoded SettingsFileFormat::Decode(std::string_view bytes) {
     values.emplace(key, std::move(*value));
   }
   return {std::move(values), {}};
+}
+
+std::string SettingsFileFormat::EncodeRecord(const SettingsValues& values, std::uint64_t generation) {
+  auto json = Json::parse(Encode(values));
+  json["generation"] = generation;
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+SettingsFileFormat::DecodedRecord SettingsFileFormat::DecodeRecord(std::string_view bytes) {
+  Decoded decoded = Decode(bytes);
+  if (!decoded.values) return {std::nullopt, 0, std::move(decoded.error)};
+  DecodedRecord record{std::move(decoded.values), 0, {}};
+  // Decode has accepted the bytes, so they are one JSON object; a missing or odd generation
+  // counts as the oldest.
+  const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (json.is_object()) {
+    const auto it = json.find("generation");
+    if (it != json.end() && it->is_number_unsigned()) record.generation = it->get<std::uint64_t>();
+  }
+  return record;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // numbers). A string that is not valid UTF-8 is saved with U+FFFD in place of its bad bytes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +23,23 @@ class SettingsFileFormat {
   };
 
   static std::string Encode(const SettingsValues& values);
-  // Accepts exactly what Encode writes (extra top-level members are ignored); anything else
-  // (not JSON, truncated, another version, a value without one known type tag, an integer
-  // outside 32 bits) is an error. Never throws.
+  // Accepts exactly what Encode writes (extra top-level members are ignored, and the final
+  // newline may be missing); anything else (not JSON, truncated, another version, a value
+  // without one known type tag, an integer outside 32 bits, a key repeated in one object, a
+  // NUL byte, anything after the closing brace but that newline) is an error. A plain
+  // function of the bytes: never throws, touches nothing else.
   static Decoded Decode(std::string_view bytes);
+
+  // The page storage's record: the file's JSON on one line with one more top-level member,
+  // "generation", a count that grows by one with every save.
+  struct DecodedRecord {
+    std::optional<SettingsValues> values;  // absent when the bytes are not a whole record
+    std::uint64_t generation = 0;          // 0 when the record has none (written by hand)
+    std::string error;
+  };
+  static std::string EncodeRecord(const SettingsValues& values, std::uint64_t generation);
+  // Accepts what EncodeRecord writes, by Decode's rules. Never throws.
+  static DecodedRecord DecodeRecord(std::string_view bytes);
 };
 
 }  // namespace engine

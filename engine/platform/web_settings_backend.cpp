@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
@@ -147,29 +146,16 @@ SlotRead ReadSlot(const std::string& key) {
   }
   if (!bytes) return read;
   read.bytes = std::move(*bytes);
-  auto decoded = SettingsFileFormat::Decode(read.bytes);
+  auto decoded = SettingsFileFormat::DecodeRecord(read.bytes);
   if (!decoded.values) {
     read.state = SlotRead::State::Damaged;
     read.reason = std::move(decoded.error);
     return read;
   }
-  // Decode has accepted the record, so it is a JSON object; a missing or odd generation (a
-  // record written by hand) counts as the oldest.
-  const auto json = nlohmann::json::parse(read.bytes, nullptr, false);
-  if (json.is_object()) {
-    const auto it = json.find("generation");
-    if (it != json.end() && it->is_number_unsigned()) read.generation = it->get<std::uint64_t>();
-  }
   read.state = SlotRead::State::Good;
   read.values = std::move(*decoded.values);
+  read.generation = decoded.generation;
   return read;
-}
-
-std::string EncodeRecord(const SettingsValues& values, std::uint64_t generation) {
-  // The settings file's JSON with the generation added; Decode ignores the extra member.
-  auto json = nlohmann::json::parse(SettingsFileFormat::Encode(values));
-  json["generation"] = generation;
-  return json.dump();
 }
 
 std::string UtcStamp() {
@@ -287,7 +273,7 @@ bool WebSettingsBackend::Flush() {
   const int slot = currentSlot_ == 0 ? 1 : 0;
   const std::uint64_t generation = generation_ + 1;
   const std::string key = SlotKey(slot);
-  const std::string record = EncodeRecord(snapshot.values, generation);
+  const std::string record = SettingsFileFormat::EncodeRecord(snapshot.values, generation);
   if (!mergerun_storage_set(key.c_str(), record.c_str())) {
     dirty_ = true;
     if (!failing_) Log::Warning("settings: the page's storage refused the save (" + StorageError() + "); retrying");

@@ -364,7 +364,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"TwoTags", R"({"version":1,"values":{"Gold":{"i":5,"f":5}}})"},
                       DamageCase{"StringInIntegerTag", R"({"version":1,"values":{"Gold":{"i":"5"}}})"},
                       DamageCase{"IntegerWiderThan32Bits", R"({"version":1,"values":{"Gold":{"i":4294967296}}})"},
-                      DamageCase{"FloatOutOfRange", R"({"version":1,"values":{"Speed":{"f":1e300}}})"}),
+                      DamageCase{"FloatOutOfRange", R"({"version":1,"values":{"Speed":{"f":1e300}}})"},
+                      // JSON would take the last of two values; the writer never repeats a key.
+                      DamageCase{"RepeatedKey", R"({"version":1,"values":{"Gold":{"i":5},"Gold":{"i":9}}})"},
+                      DamageCase{"RepeatedTopLevelKey", R"({"version":1,"values":{},"values":{"Gold":{"i":9}}})"},
+                      DamageCase{"RepeatedTypeTag", R"({"version":1,"values":{"Gold":{"i":5,"i":9}}})"},
+                      // The JSON parser stops at a NUL: what follows must not be ignored.
+                      DamageCase{"NulThenMore", std::string("{\"version\":1,\"values\":{}}\0{\"Gold\":1}", 36)},
+                      DamageCase{"TrailingNul", std::string("{\"version\":1,\"values\":{}}\n\0", 27)},
+                      DamageCase{"BytesAfterTheObject", "{\"version\":1,\"values\":{}}\n{}"},
+                      DamageCase{"SpacesAfterTheObject", "{\"version\":1,\"values\":{}}   \n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What is loaded when the last good copy is not there to help.
