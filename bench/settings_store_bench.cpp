@@ -1,6 +1,7 @@
 // The settings store with the file backend: what a change costs the main thread (target:
-// at most 1 µs), and how long a change takes to be durable on disk, by write-behind alone
-// and by an explicit flush. The memory backend's figures are there for comparison.
+// at most 1 µs), what the end-of-frame commit costs for a frame's writes, and how long a
+// change takes to be durable on disk, by write-behind alone and by an explicit flush. The
+// memory backend's figures are there for comparison.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,6 +54,33 @@ void SetIntWithFileBackend(benchmark::State& state) {
 }
 BENCHMARK(SetIntWithFileBackend)->Arg(16)->Arg(1000)->ArgName("keys");
 
+// Writes of one key that the end of each frame commits: per write, with the commit's share
+// (one commit per 64 writes, as a frame that writes the same key often does).
+void SetIntAndCommitEvery64WithFileBackend(benchmark::State& state) {
+  FileStore store(static_cast<int>(state.range(0)));
+  int gold = 0;
+  for (auto _ : state) {
+    SettingsStore::SetInt("Gold", ++gold);
+    if ((gold & 63) == 0) SettingsStore::Commit();
+  }
+}
+BENCHMARK(SetIntAndCommitEvery64WithFileBackend)->Arg(16)->Arg(1000)->ArgName("keys");
+
+// A purchase's frame: four keys written, then the frame's commit. Per frame.
+void PurchaseFrameWithFileBackend(benchmark::State& state) {
+  FileStore store(static_cast<int>(state.range(0)));
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    SettingsStore::SetInt("Gold", n);
+    SettingsStore::SetInt("IncomeValue", n);
+    SettingsStore::SetInt("Threadmill", n & 7);
+    SettingsStore::SetString("Grid3", std::to_string(n & 15));
+    SettingsStore::Commit();
+  }
+}
+BENCHMARK(PurchaseFrameWithFileBackend)->Arg(16)->Arg(1000)->ArgName("keys");
+
 void SetStringWithFileBackend(benchmark::State& state) {
   FileStore store(16);
   int n = 0;
@@ -74,13 +102,15 @@ void SetIntWithMemoryBackend(benchmark::State& state) {
 }
 BENCHMARK(SetIntWithMemoryBackend);
 
-// From a change to the file holding it, with no flush: the writer's delay plus one write.
+// From a change (and its frame's commit) to the file holding it, with no flush: the
+// writer's delay plus one write.
 void ChangeToDurableByWriteBehind(benchmark::State& state) {
   FileStore store(16);
   int gold = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     SettingsStore::SetInt("Gold", ++gold);
+    SettingsStore::Commit();
     const std::uint64_t change = store.Backend().ChangeSequence();
     while (store.Backend().DurableSequence() < change) std::this_thread::sleep_for(std::chrono::microseconds(100));
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -134,7 +134,7 @@ FileSettingsBackend::~FileSettingsBackend() {
     writer_.join();  // the writer makes its last write before it ends
   }
   WriteReports();
-  if (started && durableSequence_ < table_->Sequence()) {
+  if (started && durableSequence_ < table_->CommittedSequence()) {
     Log::Warning("settings: could not save " + FilePath().string() + " before closing (" + lastError_ +
                  "); the changes since its last successful write are lost");
   }
@@ -225,7 +225,7 @@ void FileSettingsBackend::Start(const SettingsTable& table) {
   PrepareDirectory();
   if (!writable_) return;
   // What was just loaded is on disk already.
-  durableSequence_ = table.Sequence();
+  durableSequence_ = table.CommittedSequence();
   try {
     writer_ = std::thread([this] { RunWriter(); });
   } catch (const std::system_error& e) {
@@ -249,7 +249,7 @@ void FileSettingsBackend::MarkDirty() {
 bool FileSettingsBackend::Flush() {
   bool durable = false;
   if (writer_.joinable()) {
-    const std::uint64_t target = table_->Sequence();
+    const std::uint64_t target = table_->CommittedSequence();
     std::unique_lock lock(mutex_);
     if (durableSequence_ < target) {
       // Wait for a write that starts after this request: one under way may predate the
@@ -271,7 +271,7 @@ std::uint64_t FileSettingsBackend::DurableSequence() const {
   return durableSequence_;
 }
 
-std::uint64_t FileSettingsBackend::ChangeSequence() const { return table_ ? table_->Sequence() : 0; }
+std::uint64_t FileSettingsBackend::ChangeSequence() const { return table_ ? table_->CommittedSequence() : 0; }
 
 void FileSettingsBackend::RunWriter() {
   std::unique_lock lock(mutex_);

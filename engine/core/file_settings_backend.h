@@ -1,8 +1,9 @@
 // Saves the settings as one JSON file (settings.json, see settings_file_format.h) in a
 // directory, written behind the main thread by a writer thread of its own.
 //
-// A change on the main thread only marks the backend dirty. The writer then waits
-// kWriteDelay to gather the changes that follow, copies the values under the table's lock and
+// A commit of the store (at the end of a frame) only marks the backend dirty. The writer
+// then waits kWriteDelay to gather the frames that follow, copies the committed values (a
+// whole frame's, never a state between two writes of one frame) under the table's lock and
 // replaces the file atomically: it writes settings.json.tmp, flushes it to disk, renames the
 // current settings.json to settings.json.bak (the last good copy), renames the new file over
 // settings.json and flushes the directory. A crash at any moment leaves a whole file, either
@@ -32,14 +33,15 @@ namespace engine {
 class FileSettingsBackend final : public SettingsBackend {
  public:
   static constexpr const char* kFileName = "settings.json";
-  // How long the writer gathers changes after the first one before it writes.
-  static constexpr std::chrono::milliseconds kWriteDelay{200};
+  // How long the writer gathers commits after the first one before it writes.
+  static constexpr std::chrono::milliseconds kWriteDelay{180};
   // How long the writer waits between attempts while writing fails.
   static constexpr std::chrono::milliseconds kRetryDelay{1000};
   // The most progress a crash (of the game or of the device) loses, in time before it: a
-  // change is durable at most kWriteDelay plus two writes after it is made (the write under
-  // way when it is made, then its own). With writes that take up to 150 ms, that is 0.5 s.
-  // Storage that stalls for longer stretches the window by as much.
+  // change is committed at the end of its frame, and durable at most kWriteDelay plus two
+  // writes after that (the write under way at the commit, then its own). With frames of
+  // 1/60 s and writes that take up to 150 ms, that is 0.5 s. Storage that stalls for longer,
+  // or a longer frame, stretches the window by as much.
   static constexpr std::chrono::milliseconds kMaxLossWindow{500};
 
   // `writeDelay` replaces kWriteDelay (tests shorten it). Nothing is touched on disk until
@@ -63,7 +65,7 @@ class FileSettingsBackend final : public SettingsBackend {
   bool Writable() const { return writable_; }
   // The table's change count that the file on disk holds; it only grows. Any thread.
   std::uint64_t DurableSequence() const;
-  // The table's latest change count (0 before Start). Any thread.
+  // The table's latest committed change count (0 before Start). Any thread.
   std::uint64_t ChangeSequence() const;
 
  private:

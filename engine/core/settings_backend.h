@@ -15,15 +15,17 @@ class SettingsBackend {
   // backend that cannot read its storage logs why and returns what it could recover.
   virtual SettingsValues Load() = 0;
 
-  // The store hands over its live values after loading them. `table` outlives the backend;
-  // the backend may take snapshots of it from any thread until it is destroyed.
+  // The store hands over its table after loading it. `table` outlives the backend; the
+  // backend may take snapshots of its committed state (always a whole frame's) from any
+  // thread until it is destroyed, and saves only those.
   virtual void Start(const SettingsTable& table) = 0;
 
-  // Called on the main thread after every change of the table. Must return at once: it may
-  // only note that there is something to save, never wait for storage.
+  // Called on the main thread after each commit that changed the table (at most once a
+  // frame). Must return at once: it may only note that there is something to save, never
+  // wait for storage.
   virtual void MarkDirty() = 0;
 
-  // Blocks until every change made so far is in durable storage. Returns false when it is
+  // Blocks until every committed change is in durable storage. Returns false when it is
   // not: the backend keeps nothing (memory), or the write failed (logged as a warning).
   virtual bool Flush() = 0;
 

@@ -21,6 +21,8 @@ struct StoreState {
     backend->Start(table);
   }
   ~StoreState() {
+    // The program has returned from main (a frame boundary): what it wrote is a whole state.
+    if (table.Commit()) backend->MarkDirty();
     // The backend may be snapshotting the table from its thread: stop it before the table goes.
     backend.reset();
   }
@@ -43,7 +45,6 @@ int SettingsStore::GetInt(std::string_view key, int fallback) {
 void SettingsStore::SetInt(std::string_view key, int value) {
   auto& state = State();
   state.table.SetInt(key, value);
-  state.backend->MarkDirty();
 }
 
 float SettingsStore::GetFloat(std::string_view key, float fallback) {
@@ -53,7 +54,6 @@ float SettingsStore::GetFloat(std::string_view key, float fallback) {
 void SettingsStore::SetFloat(std::string_view key, float value) {
   auto& state = State();
   state.table.SetFloat(key, value);
-  state.backend->MarkDirty();
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string fallback) {
@@ -64,24 +64,26 @@ std::string SettingsStore::GetString(std::string_view key, std::string fallback)
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
   auto& state = State();
   state.table.SetString(key, value);
-  state.backend->MarkDirty();
 }
 
 bool SettingsStore::HasKey(std::string_view key) { return State().table.Has(key); }
 
-void SettingsStore::DeleteKey(std::string_view key) {
+void SettingsStore::DeleteKey(std::string_view key) { State().table.Erase(key); }
+
+void SettingsStore::DeleteAll() { State().table.Clear(); }
+
+void SettingsStore::Commit() {
   auto& state = State();
-  if (state.table.Erase(key)) state.backend->MarkDirty();
+  if (state.table.Commit()) state.backend->MarkDirty();
 }
 
-void SettingsStore::DeleteAll() {
-  auto& state = State();
-  if (state.table.Clear()) state.backend->MarkDirty();
+void SettingsStore::Flush() {
+  Commit();
+  State().backend->Flush();
 }
-
-void SettingsStore::Flush() { State().backend->Flush(); }
 
 void SettingsStore::UseBackend(std::unique_ptr<SettingsBackend> backend) {
+  Commit();
   auto& state = State();
   // The old backend must be done with its storage (and with the table) before the new one
   // reads: both may use the same directory. A memory backend stands in meanwhile, so the

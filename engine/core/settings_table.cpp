@@ -3,18 +3,41 @@
 #include <utility>
 
 namespace engine {
+namespace {
+
+// Stores `value` under `key`, keeping the key's node (and a string's buffer) when it
+// already holds that type.
+template <typename T, typename V>
+void Store(SettingsValues& values, std::string_view key, const V& value) {
+  auto it = values.find(key);
+  if (it == values.end()) {
+    values.try_emplace(std::string(key), std::in_place_type<T>, value);
+  } else if (auto* same = std::get_if<T>(&it->second)) {
+    *same = value;
+  } else {
+    it->second.template emplace<T>(value);
+  }
+}
+
+template <typename T, typename V>
+void Store(std::map<std::string, std::optional<SettingsValue>, std::less<>>& values, std::string_view key,
+           const V& value) {
+  auto it = values.find(key);
+  if (it == values.end()) {
+    values.try_emplace(std::string(key), SettingsValue(std::in_place_type<T>, value));
+  } else if (auto* same = it->second ? std::get_if<T>(&*it->second) : nullptr) {
+    *same = value;
+  } else {
+    it->second.emplace(std::in_place_type<T>, value);
+  }
+}
+
+}  // namespace
 
 template <typename T, typename V>
 std::uint64_t SettingsTable::Assign(std::string_view key, V&& value) {
-  std::lock_guard lock(mutex_);
-  auto it = values_.find(key);
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), SettingsValue(std::in_place_type<T>, std::forward<V>(value)));
-  } else if (auto* same = std::get_if<T>(&it->second)) {
-    *same = std::forward<V>(value);  // keeps a string's buffer
-  } else {
-    it->second.template emplace<T>(std::forward<V>(value));
-  }
+  Store<T>(values_, key, value);
+  Store<T>(pending_, key, value);
   return ++sequence_;
 }
 
@@ -31,28 +54,58 @@ std::uint64_t SettingsTable::SetString(std::string_view key, std::string_view va
 }
 
 std::optional<std::uint64_t> SettingsTable::Erase(std::string_view key) {
-  std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   values_.erase(it);
+  if (auto pending = pending_.find(key); pending != pending_.end())
+    pending->second.reset();
+  else
+    pending_.emplace(std::string(key), std::nullopt);
   return ++sequence_;
 }
 
 std::optional<std::uint64_t> SettingsTable::Clear() {
-  std::lock_guard lock(mutex_);
   if (values_.empty()) return std::nullopt;
   values_.clear();
+  pending_.clear();
+  clearFirst_ = true;
   return ++sequence_;
 }
 
 std::uint64_t SettingsTable::Replace(SettingsValues values) {
+  values_ = values;
+  pending_.clear();
+  clearFirst_ = false;
+  ++sequence_;
   std::lock_guard lock(mutex_);
-  values_ = std::move(values);
-  return ++sequence_;
+  committed_ = std::move(values);
+  committedSequence_ = sequence_;
+  return sequence_;
+}
+
+std::optional<std::uint64_t> SettingsTable::Commit() {
+  if (sequence_ == committedSequence_) return std::nullopt;
+  {
+    std::lock_guard lock(mutex_);
+    if (clearFirst_) committed_.clear();
+    for (auto& [key, value] : pending_) {
+      if (!value) {
+        committed_.erase(key);
+      } else if (auto it = committed_.find(key); it != committed_.end()) {
+        it->second = std::move(*value);
+      } else {
+        committed_.emplace(key, std::move(*value));
+      }
+    }
+    committedSequence_ = sequence_;
+  }
+  // Outside the lock: freeing the frame's entries is none of the writer's business.
+  pending_.clear();
+  clearFirst_ = false;
+  return committedSequence_;
 }
 
 std::optional<std::int32_t> SettingsTable::GetInt(std::string_view key) const {
-  std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   if (auto* value = std::get_if<std::int32_t>(&it->second)) return *value;
@@ -60,7 +113,6 @@ std::optional<std::int32_t> SettingsTable::GetInt(std::string_view key) const {
 }
 
 std::optional<float> SettingsTable::GetFloat(std::string_view key) const {
-  std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   if (auto* value = std::get_if<float>(&it->second)) return *value;
@@ -68,26 +120,22 @@ std::optional<float> SettingsTable::GetFloat(std::string_view key) const {
 }
 
 std::optional<std::string> SettingsTable::GetString(std::string_view key) const {
-  std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   if (auto* value = std::get_if<std::string>(&it->second)) return *value;
   return std::nullopt;
 }
 
-bool SettingsTable::Has(std::string_view key) const {
-  std::lock_guard lock(mutex_);
-  return values_.find(key) != values_.end();
-}
+bool SettingsTable::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 SettingsTable::Snapshot SettingsTable::TakeSnapshot() const {
   std::lock_guard lock(mutex_);
-  return Snapshot{values_, sequence_};
+  return Snapshot{committed_, committedSequence_};
 }
 
-std::uint64_t SettingsTable::Sequence() const {
+std::uint64_t SettingsTable::CommittedSequence() const {
   std::lock_guard lock(mutex_);
-  return sequence_;
+  return committedSequence_;
 }
 
 }  // namespace engine

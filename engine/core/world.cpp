@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/settings_store.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ World::~World() {
   delayed_.clear();
   objects_.clear();
   systems_.clear();
+  // What the teardown's hooks wrote is committed with it.
+  SettingsStore::Commit();
   if (current_ == this) current_ = previous_;
 }
 
@@ -224,6 +227,8 @@ void World::LoadSceneNow(int index) {
   loading_ = false;
   // Every object of the scene exists now: creation hooks run, in the order of adding.
   RunCreations(pendingCreate_);
+  // A loaded scene is a whole state: what its creation wrote is saved together.
+  SettingsStore::Commit();
 }
 
 void World::Step(float unscaledDelta) {
@@ -283,6 +288,9 @@ void World::Step(float unscaledDelta) {
     LoadSceneNow(index);
   }
   if (needsCompaction_) Compact();
+
+  // The frame's end: its settings writes reach the backend as one whole state.
+  SettingsStore::Commit();
 }
 
 void World::RunPhysicsStep() {

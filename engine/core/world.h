@@ -11,7 +11,8 @@
 //   4. routines waiting a frame or some seconds resume
 //   5. systems' OnAnimate
 //   6. OnLateTick; then systems' OnRender
-//   7. deferred destructions (due delayed ones too), then a requested scene load
+//   7. deferred destructions (due delayed ones too), then a requested scene load, then the
+//      settings store's commit (SettingsStore::Commit: the frame's writes saved as one state)
 // Every hook and routine step runs behind the error barrier (Guard).
 #pragma once
 
@@ -85,7 +86,8 @@ class World {
   void RegisterScene(int index, std::function<void(World&)> build);
   // Unloads the current scene and builds `index` at the end of this frame.
   void LoadScene(int index);
-  // Unloads and builds at once (start-up and tests; not from inside a hook).
+  // Unloads and builds at once (start-up and tests; not from inside a hook), then commits the
+  // settings store.
   void LoadSceneNow(int index);
   int ActiveSceneIndex() const { return activeScene_; }
   bool IsLoadingScene() const { return loading_; }

@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/settings_file_format.h"
+#include "engine/core/settings_store.h"
 #include "engine/core/settings_table.h"
 
 // The page's storage, reached from JavaScript. Every function catches what the browser
@@ -233,7 +234,7 @@ SettingsValues WebSettingsBackend::Load() {
 
 void WebSettingsBackend::Start(const SettingsTable& table) {
   table_ = &table;
-  savedSequence_ = table.Sequence();
+  savedSequence_ = table.CommittedSequence();
   active_ = this;
   if (writable_) mergerun_storage_listen_page_hide();
 }
@@ -285,13 +286,16 @@ bool WebSettingsBackend::Flush() {
   currentSlot_ = slot;
   generation_ = generation;
   savedSequence_ = snapshot.sequence;
-  dirty_ = table_->Sequence() != savedSequence_;
+  dirty_ = table_->CommittedSequence() != savedSequence_;
   return true;
 }
 
 SettingsValues WebSettingsBackend::CurrentValues() const { return table_ ? table_->TakeSnapshot().values : SettingsValues{}; }
 
 void WebSettingsBackend::FlushActive() {
+  // The page runs one frame per callback, so this is between two frames: what was written
+  // outside a frame is committed first.
+  SettingsStore::Commit();
   if (active_) active_->Flush();
 }
 

@@ -13,11 +13,13 @@
 // kept aside under `<prefix>.damaged-<UTC time>` (never deleted by the game), one warning
 // names that key, and the newest good record is loaded (or nothing, when there is none).
 //
-// A change only marks the backend dirty; the save follows kWriteDelayMs later from a browser
-// timer, between frames, so a burst of changes costs one write. The page flushes it at once
-// when it is hidden or left (visibilitychange, pagehide): closing the tab, switching apps
-// or reloading loses nothing. A crash of the page loses at most the last kWriteDelayMs of
-// changes. Load also asks the browser to keep the storage (navigator.storage.persist), so it
+// A commit of the store (at the end of a frame) only marks the backend dirty; the save of
+// the committed state (a whole frame's, never a state between two writes of one frame)
+// follows kWriteDelayMs later from a browser timer, between frames, so a burst of changes
+// costs one write. The page commits and flushes at once when it is hidden or left
+// (visibilitychange, pagehide): closing the tab, switching apps or reloading loses nothing.
+// A crash of the page loses at most the last kWriteDelayMs of changes and the frame they
+// were made in. Load also asks the browser to keep the storage (navigator.storage.persist), so it
 // is not evicted under storage pressure where the browser grants that.
 //
 // Where the page has no usable storage (a sandboxed frame, storage blocked), Load warns once
@@ -58,11 +60,13 @@ class WebSettingsBackend final : public SettingsBackend {
   std::uint64_t Generation() const { return generation_; }
   // The key of the record the game is running on ("" before the first save or load of one).
   std::string CurrentKey() const;
-  // The live values: what the next save writes (empty before Start). For the page's test hook.
+  // The committed values: what the next save writes (empty before Start). For the page's
+  // test hook.
   SettingsValues CurrentValues() const;
   const std::string& Prefix() const { return prefix_; }
 
-  // The page calls this when it is being hidden or left. Flushes the live backend, if any.
+  // The page calls this when it is being hidden or left, between frames. Commits the store
+  // and flushes the live backend, if any.
   static void FlushActive();
 
  private:

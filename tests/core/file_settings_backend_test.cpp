@@ -223,6 +223,7 @@ TEST_F(FileSettingsBackendTest, UnwritableDirectoryKeepsSettingsInMemoryWithAWar
   EXPECT_FALSE(backend.Writable());
 
   table.SetInt("Gold", 5);
+  table.Commit();
   backend.MarkDirty();
   EXPECT_FALSE(backend.Flush());
   EXPECT_EQ(table.GetInt("Gold"), 5);
@@ -236,11 +237,12 @@ TEST_F(FileSettingsBackendTest, UnwritableDirectoryKeepsSettingsInMemoryWithAWar
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
-// Without a flush the writer still saves the change; the wait allows far more than the
-// stated window, and the test checks only that it arrives.
+// Without a flush the writer still saves the change once its frame is committed; the wait
+// allows far more than the stated window, and the test checks only that it arrives.
 TEST_F(FileSettingsBackendTest, ChangeReachesTheFileWithoutAFlush) {
   UseFileBackend(dir_.Path());
   SettingsStore::SetInt("Gold", 42);
+  SettingsStore::Commit();  // as the world does at the end of a frame
   const auto deadline = std::chrono::steady_clock::now() + 20 * FileSettingsBackend::kMaxLossWindow;
   SettingsValues onDisk;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -264,6 +266,7 @@ TEST_F(FileSettingsBackendTest, DestructionSavesWhatIsUnsaved) {
     table.Replace(backend.Load());
     backend.Start(table);
     table.SetInt("Gold", 3);
+    table.Commit();
     backend.MarkDirty();
     EXPECT_FALSE(fs::exists(SettingsFile()));
   }
@@ -282,6 +285,7 @@ TEST_F(FileSettingsBackendTest, FailedWriteIsReportedAndRetried) {
 
   fs::remove_all(dir);
   table.SetInt("Gold", 9);
+  table.Commit();
   backend.MarkDirty();
   EXPECT_FALSE(backend.Flush());
   EXPECT_FALSE(backend.Flush());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/settings_store.h"
+#include "engine/core/settings_table.h"
 
 namespace engine {
 namespace {
@@ -112,25 +113,79 @@ TEST_F(SettingsStoreTest, UseBackendReplacesTheValuesWithWhatTheBackendLoads) {
   EXPECT_EQ(events, (std::vector<std::string>{"load", "start"}));
 }
 
-// Every change tells the backend (and only a change: deleting what is absent does not); the
-// backend is flushed before it is replaced.
-TEST_F(SettingsStoreTest, EveryChangeMarksTheBackendDirty) {
+// The backend hears of changes only through commits: once per commit that changed
+// something (deleting what is absent changes nothing), never per write. Flush commits
+// first; the backend is flushed before it is replaced.
+TEST_F(SettingsStoreTest, OnlyACommitThatChangedSomethingMarksTheBackendDirty) {
   SettingsStore::UseBackend(std::make_unique<RecordingBackend>(events, SettingsValues{}));
   events.clear();
 
   SettingsStore::SetInt("Gold", 1);
   SettingsStore::SetFloat("Speed", 1.0f);
   SettingsStore::SetString("Name", "Ann");
-  SettingsStore::DeleteKey("Gold");
+  EXPECT_TRUE(events.empty());
+  SettingsStore::Commit();
+  SettingsStore::Commit();
   SettingsStore::DeleteKey("Gold");
   SettingsStore::DeleteAll();
+  SettingsStore::Commit();
+  SettingsStore::DeleteKey("Gold");
   SettingsStore::DeleteAll();
+  SettingsStore::Commit();
+  SettingsStore::SetInt("Gold", 2);
   SettingsStore::Flush();
-  EXPECT_EQ(events, (std::vector<std::string>{"dirty", "dirty", "dirty", "dirty", "dirty", "flush"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"dirty", "dirty", "dirty", "flush"}));
 
   events.clear();
+  SettingsStore::SetInt("Gold", 3);
   SettingsStore::UseBackend(nullptr);
-  EXPECT_EQ(events, (std::vector<std::string>{"flush", "destroy"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"dirty", "flush", "destroy"}));
+}
+
+// Reads see every write at once; what a backend may save (the committed state) moves only
+// at a commit, and then by every write since the last one together.
+TEST(SettingsTableTest, SnapshotsHoldOnlyCommittedStates) {
+  SettingsTable table;
+  table.Replace({{"Gold", 10}, {"Item", std::string("none")}, {"Old", 1.5f}});
+  EXPECT_EQ(table.TakeSnapshot().values, (SettingsValues{{"Gold", 10}, {"Item", std::string("none")}, {"Old", 1.5f}}));
+  const std::uint64_t loaded = table.CommittedSequence();
+
+  // A purchase: pay, then add the item, then drop a key.
+  table.SetInt("Gold", 4);
+  EXPECT_EQ(table.GetInt("Gold"), 4);
+  EXPECT_EQ(table.TakeSnapshot().values.at("Gold"), SettingsValue(10));
+  table.SetString("Item", "hat");
+  table.Erase("Old");
+  EXPECT_FALSE(table.Has("Old"));
+  EXPECT_EQ(table.TakeSnapshot().sequence, loaded);
+  EXPECT_EQ(table.TakeSnapshot().values.size(), 3u);
+
+  const auto committed = table.Commit();
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(*committed, table.Sequence());
+  EXPECT_EQ(table.TakeSnapshot().values, (SettingsValues{{"Gold", 4}, {"Item", std::string("hat")}}));
+  EXPECT_EQ(table.TakeSnapshot().sequence, *committed);
+  EXPECT_FALSE(table.Commit());  // nothing new
+
+  // Within one frame: a key written twice keeps its last value, a key changes type, a clear
+  // drops what came before it and what follows it survives, a set key is erased again.
+  table.SetInt("Gold", 5);
+  table.SetInt("Gold", 6);
+  table.SetFloat("Item", 2.0f);
+  table.Clear();
+  table.SetInt("Level", 3);
+  table.SetString("Temp", "x");
+  table.Erase("Temp");
+  EXPECT_EQ(table.TakeSnapshot().values, (SettingsValues{{"Gold", 4}, {"Item", std::string("hat")}}));
+  ASSERT_TRUE(table.Commit());
+  EXPECT_EQ(table.TakeSnapshot().values, (SettingsValues{{"Level", 3}}));
+
+  table.SetInt("Gold", 7);
+  table.SetInt("Gold", 8);
+  table.Erase("Gold");
+  table.SetFloat("Level", 0.5f);
+  ASSERT_TRUE(table.Commit());
+  EXPECT_EQ(table.TakeSnapshot().values, (SettingsValues{{"Level", 0.5f}}));
 }
 
 }  // namespace

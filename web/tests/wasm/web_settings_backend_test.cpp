@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/whole_frame_pattern.h"
 #include "engine/core/log.h"
+#include "engine/core/settings_file_format.h"
 #include "engine/core/settings_store.h"
 #include "engine/platform/web_settings_backend.h"
 
@@ -227,6 +234,7 @@ TEST_F(WebSettingsBackendTest, ARefusedSaveKeepsThePreviousRecordAndIsRetried) {
 TEST_F(WebSettingsBackendTest, FlushReportsWhetherTheSaveLanded) {
   WebSettingsBackend& backend = OpenPage();
   SettingsStore::SetInt("Gold", 1);
+  SettingsStore::Commit();
   ShimRefuseWrites(1);
   {
     LogCapture quiet;
@@ -254,6 +262,64 @@ TEST_F(WebSettingsBackendTest, ThePageHideHookFlushesTheLiveBackend) {
   mergerun_web_settings_flush();  // what the pagehide / visibilitychange listener calls
   OpenPage();
   EXPECT_EQ(SettingsStore::GetInt("Gold"), 99);
+}
+
+// Saves are whole frames: frames write many keys one by one while the backend's save (what
+// its timer runs) comes at random moments, between any two writes, and the storage is
+// copied at random moments as a killed page would leave it. Every record in every copy, and
+// what a page reloaded from the copy loads, is one frame's, and reloads never go back.
+TEST_F(WebSettingsBackendTest, EverySavedRecordHoldsAWholeFrame) {
+  constexpr int kFrames = 400;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> oneIn(0, 5);
+
+  WebSettingsBackend& backend = OpenPage();
+  struct Copy {
+    std::optional<std::string> slots[2];
+  };
+  std::vector<Copy> copies;
+  int saves = 0;
+  const auto betweenWrites = [&] {
+    if (oneIn(random) == 0) saves += backend.Flush() ? 1 : 0;
+    if (oneIn(random) == 0) copies.push_back({{Stored(Slot(0)), Stored(Slot(1))}});
+  };
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    whole_frame::WriteFrame(frame, betweenWrites);
+    SettingsStore::Commit();  // the frame's end, as the world does it
+    if (oneIn(random) == 0) mergerun_web_settings_flush();  // the page hidden between frames
+  }
+  SettingsStore::UseBackend(nullptr);
+
+  std::int64_t lastLoaded = 0;
+  std::set<std::int64_t> framesSaved;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    SCOPED_TRACE("copy " + std::to_string(i));
+    for (const auto& slot : copies[i].slots) {
+      if (!slot) continue;
+      const auto record = SettingsFileFormat::DecodeRecord(*slot);
+      ASSERT_TRUE(record.values) << record.error;
+      std::string why;
+      const auto frame = whole_frame::FrameOf(*record.values, why);
+      ASSERT_TRUE(frame) << why;
+      framesSaved.insert(*frame);
+    }
+    // The page killed at this copy and opened again.
+    ShimClear();
+    for (int n = 0; n < 2; ++n)
+      if (copies[i].slots[n]) ShimSet(Slot(n).c_str(), copies[i].slots[n]->c_str());
+    WebSettingsBackend& reloaded = OpenPage();
+    std::string why;
+    const auto loaded = whole_frame::FrameOf(reloaded.CurrentValues(), why);
+    ASSERT_TRUE(loaded) << why;
+    EXPECT_GE(*loaded, lastLoaded) << "a reload went back";
+    lastLoaded = *loaded;
+    SettingsStore::UseBackend(nullptr);
+  }
+  std::printf("page whole-frame test: %d saves, %zu copies, %zu different frames saved\n", saves, copies.size(),
+              framesSaved.size());
+  EXPECT_GT(framesSaved.size(), 50u);
 }
 
 TEST_F(WebSettingsBackendTest, StringsRoundTripAsUtf8) {
