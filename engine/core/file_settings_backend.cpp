@@ -1,9 +1,14 @@
 #include "engine/core/file_settings_backend.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -22,19 +27,53 @@ std::string ErrnoText(const char* what, const fs::path& path, int error) {
 
 // What one file on disk holds.
 struct FileRead {
-  enum class State { Missing, Good, Damaged } state = State::Missing;
+  // Unreadable: it is there but cannot be read (permissions, an I/O error); it may be whole,
+  // so it is neither moved aside nor replaced.
+  enum class State { Missing, Good, Damaged, Unreadable } state = State::Missing;
   SettingsValues values;
-  std::string reason;  // why it is damaged
+  std::string reason;  // why it is damaged or unreadable
 };
 
-FileRead ReadSettingsFile(const fs::path& path) {
+FileRead Damaged(std::string reason) {
   FileRead read;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return read;  // no such file, or no such directory
-    read.state = FileRead::State::Damaged;
-    read.reason = std::string("it cannot be read: ") + std::strerror(errno);
-    return read;
+  read.state = FileRead::State::Damaged;
+  read.reason = std::move(reason);
+  return read;
+}
+
+FileRead Unreadable(int error) {
+  FileRead read;
+  read.state = FileRead::State::Unreadable;
+  read.reason = std::strerror(error);
+  return read;
+}
+
+std::string TooLarge() {
+  return "it is larger than " + std::to_string(FileSettingsBackend::kMaxFileBytes >> 20) +
+         " MiB, far more than any save";
+}
+
+FileRead ReadSettingsFile(const fs::path& path) {
+  // Only a regular file of sane size is read: a FIFO would block start-up, a link to a
+  // device (/dev/zero) would never end. Checked before opening (so no device is opened) and
+  // again on what was opened (it may have been swapped in between).
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};  // no such file, or no such directory
+    return Unreadable(errno);
+  }
+  if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return Damaged("it is a link to nothing");
+    return Unreadable(errno);
+  }
+  if (!S_ISREG(info.st_mode)) return Damaged("it is not a regular file");
+  if (info.st_size > FileSettingsBackend::kMaxFileBytes) return Damaged(TooLarge());
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileRead{} : Unreadable(errno);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Damaged("it is not a regular file");
   }
   std::string bytes;
   char buffer[16384];
@@ -42,21 +81,21 @@ FileRead ReadSettingsFile(const fs::path& path) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      read.state = FileRead::State::Damaged;
-      read.reason = std::string("it cannot be read: ") + std::strerror(errno);
+      const int error = errno;
       ::close(fd);
-      return read;
+      return Unreadable(error);
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > static_cast<size_t>(FileSettingsBackend::kMaxFileBytes)) {
+      ::close(fd);
+      return Damaged(TooLarge());  // it grew while being read
+    }
   }
   ::close(fd);
   auto decoded = SettingsFileFormat::Decode(bytes);
-  if (!decoded.values) {
-    read.state = FileRead::State::Damaged;
-    read.reason = std::move(decoded.error);
-    return read;
-  }
+  if (!decoded.values) return Damaged(std::move(decoded.error));
+  FileRead read;
   read.state = FileRead::State::Good;
   read.values = std::move(*decoded.values);
   return read;
@@ -83,9 +122,18 @@ fs::path MoveAside(const fs::path& path, std::string& error) {
   return {};
 }
 
-// Writes `bytes` as the whole content of `path` and flushes them to the device.
+// Creates `path` as a new file of its own: whatever has that name (a stale temporary file, a
+// link to another file, planted or left over) is removed first, and the file is then made
+// exclusively, never through a link, so no other file can be truncated or written.
+// `access` is O_WRONLY or O_RDWR.
+int CreateFresh(const fs::path& path, int access = O_WRONLY) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+  return ::open(path.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+}
+
+// Writes `bytes` as the whole content of the new file `path` and flushes them to the device.
 std::string WriteDurably(const fs::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = CreateFresh(path);
   if (fd < 0) return ErrnoText("cannot create", path, errno);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -119,9 +167,16 @@ std::string FlushDirectory(const fs::path& directory) {
 
 }  // namespace
 
+namespace {
+std::atomic<unsigned> instances{0};
+}  // namespace
+
 FileSettingsBackend::FileSettingsBackend(std::filesystem::path directory,
                                          std::chrono::milliseconds writeDelay)
-    : directory_(std::move(directory)), writeDelay_(writeDelay) {}
+    : directory_(std::move(directory)),
+      temporaryPath_(directory_ / (std::string(kFileName) + "." + std::to_string(::getpid()) + "-" +
+                                   std::to_string(instances.fetch_add(1)) + ".tmp")),
+      writeDelay_(writeDelay) {}
 
 FileSettingsBackend::~FileSettingsBackend() {
   const bool started = writer_.joinable();
@@ -138,12 +193,78 @@ FileSettingsBackend::~FileSettingsBackend() {
     Log::Warning("settings: could not save " + FilePath().string() + " before closing (" + lastError_ +
                  "); the changes since its last successful write are lost");
   }
+  // The lock file stays: the next instance takes it over (an flock ends with its holder).
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 std::filesystem::path FileSettingsBackend::FilePath() const { return directory_ / kFileName; }
 
 std::filesystem::path FileSettingsBackend::BackupPath() const {
   return directory_ / (std::string(kFileName) + ".bak");
+}
+
+std::filesystem::path FileSettingsBackend::TemporaryPath() const { return temporaryPath_; }
+
+std::filesystem::path FileSettingsBackend::LockPath() const {
+  return directory_ / (std::string(kFileName) + ".lock");
+}
+
+void FileSettingsBackend::TakeLock() {
+  const fs::path path = LockPath();
+  // Like the temporary file, the lock file is never written through a link: anything but a
+  // plain file of its own under that name is replaced by a fresh one.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  struct stat info {};
+  if (fd < 0 ? errno == ELOOP : (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)) {
+    if (fd >= 0) ::close(fd);
+    fd = CreateFresh(path, O_RDWR);
+  }
+  if (fd < 0) {
+    Log::Warning("settings: cannot open the lock file " + path.string() + " (" + std::strerror(errno) +
+                 "); another instance on this directory would go unnoticed");
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Ours, whether the file is new or a holder that ended left it (its lock ended with it).
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    // Should this fail, the lock holds all the same; only the pid a second instance shows is
+    // missing.
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+    lockFd_ = fd;
+    RemoveStaleTemporaryFiles();
+    return;
+  }
+  const int error = errno;
+  char text[32] = {};
+  const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  ::close(fd);
+  if (error != EWOULDBLOCK) {
+    Log::Warning("settings: cannot lock " + path.string() + " (" + std::strerror(error) +
+                 "); another instance on this directory would go unnoticed");
+    return;
+  }
+  const long holder = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+  Log::Warning("settings: another instance" + (holder > 0 ? " (pid " + std::to_string(holder) + ")" : std::string()) +
+               " is using " + directory_.string() + "; both save there, and the last to save wins");
+}
+
+void FileSettingsBackend::RemoveStaleTemporaryFiles() {
+  // Names are settings.json.<pid>-<instance>.tmp. One whose process has ended is a leftover
+  // of an instance killed mid-save; one of a live process may be a save under way.
+  const std::string prefix = std::string(kFileName) + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const auto dash = middle.find('-');
+    const std::string pid = middle.substr(0, dash);
+    if (pid.empty() || pid.size() > 9 || middle.find_first_not_of("0123456789-") != std::string::npos) continue;
+    if (::kill(static_cast<pid_t>(std::stol(pid)), 0) == 0 || errno != ESRCH) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 void FileSettingsBackend::PrepareDirectory() {
@@ -159,8 +280,8 @@ void FileSettingsBackend::PrepareDirectory() {
   }
   // Only a real file shows that the directory takes writes (permissions, read-only mounts,
   // a full disk's inodes); the writer uses this same name for its temporary file.
-  const fs::path probe = directory_ / (std::string(kFileName) + ".tmp");
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const fs::path probe = TemporaryPath();
+  const int fd = CreateFresh(probe);
   if (fd < 0) {
     Log::Warning("settings: cannot write in the directory " + directory_.string() + " (" + std::strerror(errno) +
                  "); settings are kept in memory only and will not be saved");
@@ -169,6 +290,7 @@ void FileSettingsBackend::PrepareDirectory() {
   ::close(fd);
   ::unlink(probe.c_str());
   writable_ = true;
+  TakeLock();
 }
 
 SettingsValues FileSettingsBackend::Load() {
@@ -177,9 +299,28 @@ SettingsValues FileSettingsBackend::Load() {
   const fs::path backupPath = BackupPath();
   FileRead primary = ReadSettingsFile(path);
   if (primary.state == FileRead::State::Good) return std::move(primary.values);
+  // A file that cannot be read may well be whole, and newer than the last good copy: it
+  // stays where it is, and nothing is saved over it (or over the copy) this run.
+  auto cannotRead = [this](const fs::path& unreadable, const std::string& reason) {
+    writable_ = false;
+    Log::Warning("settings: cannot read " + unreadable.string() + " (" + reason +
+                 "); left it where it is; starting with no settings, kept in memory only for this run");
+    return SettingsValues{};
+  };
+  if (primary.state == FileRead::State::Unreadable) return cannotRead(path, primary.reason);
 
   // Only reached when settings.json is missing or damaged, so the backup is read only then.
   FileRead backup = ReadSettingsFile(backupPath);
+  if (backup.state == FileRead::State::Unreadable) {
+    if (primary.state == FileRead::State::Damaged) {
+      // Still kept aside, so that it is not lost whatever happens to the copy later.
+      std::string error;
+      const fs::path moved = MoveAside(path, error);
+      Log::Warning("settings: " + path.string() + " is damaged (" + primary.reason + "); " +
+                   (moved.empty() ? "could not move it aside (" + error + ")" : "kept it as " + moved.string()));
+    }
+    return cannotRead(backupPath, backup.reason);
+  }
   auto keepAside = [this](const fs::path& damaged) {
     std::string error;
     const fs::path moved = MoveAside(damaged, error);
@@ -209,6 +350,7 @@ SettingsValues FileSettingsBackend::Load() {
       values = std::move(backup.values);
       break;
     case FileRead::State::Missing:
+    case FileRead::State::Unreadable:  // handled above
       message += "there is no earlier good copy; starting with no settings";
       break;
     case FileRead::State::Damaged:
@@ -321,7 +463,7 @@ void FileSettingsBackend::RunWriter() {
 
 std::string FileSettingsBackend::WriteSnapshot(const SettingsValues& values) const {
   const fs::path path = FilePath();
-  const fs::path temporary = directory_ / (std::string(kFileName) + ".tmp");
+  const fs::path temporary = TemporaryPath();
   if (auto error = WriteDurably(temporary, SettingsFileFormat::Encode(values)); !error.empty()) {
     ::unlink(temporary.c_str());
     return error;

@@ -11,8 +11,19 @@
 //
 // Loading a damaged file never stops the game: it is moved aside as
 // settings.json.damaged-<UTC time> (never deleted), one warning names it, and the last good
-// copy is loaded (or nothing, when there is none). A directory that cannot be created or
-// written is reported by a warning, and the settings are then kept in memory only.
+// copy is loaded (or nothing, when there is none). Only a regular file of at most
+// kMaxFileBytes is read (a FIFO, a device or a huge file counts as damaged). A file that
+// exists but cannot be read (permissions, an I/O error) is left where it is, with one
+// warning: the run starts with no settings and keeps them in memory only, so nothing is
+// saved over it. A directory that cannot be created or written is reported by a warning,
+// and the settings are then kept in memory only.
+//
+// Files are only ever created fresh: the temporary file (settings.json.<pid>-<n>.tmp, one per
+// backend) is unlinked and then created exclusively, never through a link. Each instance
+// takes settings.json.lock (an flock, holding the holder's pid); a second instance on the
+// same directory warns once and still saves (the last to save wins). A lock whose holder
+// has ended is taken over silently, and its holder removes the temporary files that killed
+// instances left (of processes that have ended).
 #pragma once
 
 #include <atomic>
@@ -43,6 +54,8 @@ class FileSettingsBackend final : public SettingsBackend {
   // 1/60 s and writes that take up to 150 ms, that is 0.5 s. Storage that stalls for longer,
   // or a longer frame, stretches the window by as much.
   static constexpr std::chrono::milliseconds kMaxLossWindow{500};
+  // The largest settings file read; a save is a few KB.
+  static constexpr long long kMaxFileBytes = 16ll << 20;
 
   // `writeDelay` replaces kWriteDelay (tests shorten it). Nothing is touched on disk until
   // Load.
@@ -61,6 +74,8 @@ class FileSettingsBackend final : public SettingsBackend {
 
   std::filesystem::path FilePath() const;
   std::filesystem::path BackupPath() const;
+  std::filesystem::path TemporaryPath() const;  // this backend's own
+  std::filesystem::path LockPath() const;
   // False (after Load) when changes stay in memory only.
   bool Writable() const { return writable_; }
   // The table's change count that the file on disk holds; it only grows. Any thread.
@@ -70,6 +85,9 @@ class FileSettingsBackend final : public SettingsBackend {
 
  private:
   void PrepareDirectory();
+  // Takes the directory's lock, or warns once that another instance holds it. Main thread.
+  void TakeLock();
+  void RemoveStaleTemporaryFiles();
   void RunWriter();
   // Empty on success, else what failed. Writer thread.
   std::string WriteSnapshot(const SettingsValues& values) const;
@@ -79,10 +97,12 @@ class FileSettingsBackend final : public SettingsBackend {
   void WriteReports();
 
   const std::filesystem::path directory_;
+  const std::filesystem::path temporaryPath_;
   const std::chrono::milliseconds writeDelay_;
   bool prepared_ = false;  // main thread only, like writable_
   bool writable_ = false;
   const SettingsTable* table_ = nullptr;
+  int lockFd_ = -1;  // the flock'd lock file while this instance holds it
   std::thread writer_;
 
   std::atomic<bool> dirty_{false};

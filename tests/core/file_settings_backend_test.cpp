@@ -1,6 +1,9 @@
 // The file backend: what a new backend on the same directory reads back, the file's format,
 // the last good copy, damaged files, unwritable directories, write-behind and failed writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -30,6 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+constexpr const char* kGoodCopyText = R"({"version":1,"values":{"Gold":{"i":7},"Speed":{"f":2.5}}})";
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {
@@ -311,9 +317,217 @@ TEST_F(FileSettingsBackendTest, StringThatIsNotUtf8DoesNotBlockSaving) {
   EXPECT_EQ(SettingsStore::GetString("Odd").rfind("ab", 0), 0u);
 }
 
+// --- Files that are not what they seem -------------------------------------------------------
+
+// What a link planted under a name the backend writes may point at: another file of the
+// player's, which must never be truncated or written.
+enum class Planted { OldTemporaryName, OwnTemporaryName, LockFile };
+struct PlantedCase {
+  const char* name;
+  Planted at;
+  bool hardLink;  // else a symbolic link
+};
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class PlantedLinkTest : public FileSettingsBackendTest, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(PlantedLinkTest, IsNeverWrittenThroughAndTheSaveLands) {
+  const fs::path victim = dir_.Path() / "notes.txt";
+  WriteBytes(victim, "the player's own file");
+  auto backend = std::make_unique<FileSettingsBackend>(dir_.Path());
+  const fs::path planted = GetParam().at == Planted::OldTemporaryName   ? dir_.Path() / "settings.json.tmp"
+                           : GetParam().at == Planted::OwnTemporaryName ? backend->TemporaryPath()
+                                                                        : backend->LockPath();
+  if (GetParam().hardLink)
+    fs::create_hard_link(victim, planted);
+  else
+    fs::create_symlink(victim, planted);
+
+  LogCapture log;
+  SettingsStore::UseBackend(std::move(backend));
+  SettingsStore::SetInt("Gold", 5);
+  SettingsStore::Flush();
+  SettingsStore::SetInt("Gold", 6);
+  SettingsStore::Flush();
+
+  EXPECT_EQ(ReadBytes(victim), "the player's own file");
+  EXPECT_EQ(Decoded(SettingsFile()), (SettingsValues{{"Gold", 6}}));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SettingsFile())));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PlantedLinkTest,
+    ::testing::Values(PlantedCase{"SymlinkAtTheOldTemporaryName", Planted::OldTemporaryName, false},
+                      PlantedCase{"HardLinkAtTheOldTemporaryName", Planted::OldTemporaryName, true},
+                      PlantedCase{"SymlinkAtTheOwnTemporaryName", Planted::OwnTemporaryName, false},
+                      PlantedCase{"HardLinkAtTheOwnTemporaryName", Planted::OwnTemporaryName, true},
+                      PlantedCase{"SymlinkAtTheLockFile", Planted::LockFile, false},
+                      PlantedCase{"HardLinkAtTheLockFile", Planted::LockFile, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two instances on one directory: the second says so once; both save, round after round and
+// at the same moments, without failing each other's writes; the last to save wins.
+TEST_F(FileSettingsBackendTest, TwoInstancesOnOneDirectoryWarnOnceAndBothSave) {
+  constexpr int kRounds = 60;
+  LogCapture log;
+  SettingsTable tables[2];
+  std::vector<std::unique_ptr<FileSettingsBackend>> backends;
+  for (int n = 0; n < 2; ++n) {
+    backends.push_back(std::make_unique<FileSettingsBackend>(dir_.Path()));
+    tables[n].Replace(backends[n]->Load());
+    backends[n]->Start(tables[n]);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning, "another instance (pid " + std::to_string(::getpid()) + ") is using " +
+                                             dir_.Path().string()),
+            1);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+  std::atomic<int> failed{0};
+  auto play = [&](int n) {
+    for (int round = 1; round <= kRounds; ++round) {
+      tables[n].SetInt("Round", round);
+      tables[n].SetString("Who", n == 0 ? "first" : "second");
+      tables[n].Commit();
+      backends[n]->MarkDirty();
+      if (!backends[n]->Flush()) ++failed;
+    }
+  };
+  std::thread other(play, 1);
+  play(0);
+  other.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(Decoded(SettingsFile()).at("Round"), SettingsValue(kRounds));
+
+  // The last to save wins.
+  tables[1].SetString("Who", "second, last");
+  tables[1].Commit();
+  backends[1]->MarkDirty();
+  EXPECT_TRUE(backends[1]->Flush());
+  EXPECT_EQ(Decoded(SettingsFile()).at("Who"), SettingsValue(std::string("second, last")));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(FilesStartingWith(dir_.Path(), "settings.json.damaged").empty());
+}
+
+// A lock left by an instance that has ended (its pid in the file, its flock gone with it) is
+// taken over without a word, and so are the temporary files such an instance left.
+TEST_F(FileSettingsBackendTest, LockAndTemporaryFilesOfAnEndedInstanceAreTakenOverSilently) {
+  const fs::path lock = dir_.Path() / "settings.json.lock";
+  const fs::path leftover = dir_.Path() / "settings.json.999999999-0.tmp";  // beyond any pid
+  WriteBytes(lock, "999999999\n");
+  WriteBytes(leftover, "{\"version\":1,\"val");
+  LogCapture log;
+  {
+    UseFileBackend(dir_.Path());
+    SettingsStore::SetInt("Gold", 5);
+    SettingsStore::Flush();
+    EXPECT_EQ(ReadBytes(lock), std::to_string(::getpid()) + "\n");
+    EXPECT_FALSE(fs::exists(leftover));
+  }
+  // The next instance, once this one is gone, is quiet too.
+  UseFileBackend(dir_.Path());
+  EXPECT_EQ(SettingsStore::GetInt("Gold"), 5);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+// What settings.json may be other than a file: each time reading never blocks nor runs away,
+// the entry is moved aside like a damaged file, and the last good copy is loaded.
+struct SpecialFileCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialSettingsFileTest : public FileSettingsBackendTest,
+                                public ::testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SpecialSettingsFileTest, IsRefusedAsDamagedAndTheLastGoodCopyIsLoaded) {
+  GetParam().make(SettingsFile());
+  WriteBytes(BackupFile(), kGoodCopyText);
+  LogCapture log;
+  UseFileBackend(dir_.Path());
+  EXPECT_EQ(SettingsStore::GetInt("Gold"), 7);
+  EXPECT_EQ(log.Count(LogLevel::Warning, SettingsFile().string() + " is damaged"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(FilesStartingWith(dir_.Path(), "settings.json.damaged-").size(), 1u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(SettingsFile())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialSettingsFileTest,
+    ::testing::Values(SpecialFileCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+                      SpecialFileCase{"LinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+                      SpecialFileCase{"LinkToNothing", [](const fs::path& p) { fs::create_symlink("absent", p); }},
+                      SpecialFileCase{"Directory", [](const fs::path& p) { fs::create_directory(p); }},
+                      SpecialFileCase{"LargerThanTheCap",
+                                      [](const fs::path& p) {
+                                        WriteBytes(p, "{");
+                                        fs::resize_file(p, FileSettingsBackend::kMaxFileBytes + 1);  // sparse
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file that exists but cannot be read may be whole and newer than the last good
+// copy: it stays where it is, nothing is loaded in its place, nothing is saved over it.
+// Root reads any file, so as root the check runs in a child with an ordinary user's rights.
+TEST_F(FileSettingsBackendTest, UnreadableFileIsLeftInPlaceAndNothingIsSavedOverIt) {
+  const std::string newer = R"({"version":1,"values":{"Gold":{"i":900}}})";
+  WriteBytes(SettingsFile(), newer);
+  WriteBytes(BackupFile(), kGoodCopyText);
+  ASSERT_EQ(::chmod(SettingsFile().c_str(), 0), 0);
+
+  // Empty when all went as it should; else what did not.
+  auto check = [&]() -> std::string {
+    LogCapture log;
+    SettingsTable table;
+    FileSettingsBackend backend(dir_.Path());
+    table.Replace(backend.Load());
+    backend.Start(table);
+    std::string fault;
+    if (!table.TakeSnapshot().values.empty()) fault += "the last good copy was loaded; ";
+    if (backend.Writable()) fault += "saving was left on; ";
+    if (log.Count(LogLevel::Warning, "cannot read " + SettingsFile().string()) != 1 ||
+        log.Count(LogLevel::Warning) != 1)
+      fault += "not one cannot-read warning; ";
+    table.SetInt("Gold", 1);
+    table.Commit();
+    backend.MarkDirty();
+    if (backend.Flush()) fault += "a save claimed to land; ";
+    return fault;
+  };
+  std::string fault;
+  if (::geteuid() != 0) {
+    fault = check();
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dir_.Path().c_str(), kNobody, kNobody), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      const std::string result = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? check() : "cannot drop root";
+      (void)!::write(pipeFds[1], result.data(), result.size());
+      ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) fault.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+  }
+  EXPECT_EQ(fault, "");
+  ::chmod(SettingsFile().c_str(), 0644);
+  EXPECT_EQ(ReadBytes(SettingsFile()), newer);
+  EXPECT_EQ(ReadBytes(BackupFile()), kGoodCopyText);
+  EXPECT_TRUE(FilesStartingWith(dir_.Path(), "settings.json.damaged").empty());
+}
+
 // --- Damaged files -------------------------------------------------------------------------
 
-constexpr const char* kGoodCopy = R"({"version":1,"values":{"Gold":{"i":7},"Speed":{"f":2.5}}})";
+constexpr const char* kGoodCopy = kGoodCopyText;
 
 std::string TruncatedFile() {
   const std::string whole = SettingsFileFormat::Encode(
