@@ -48,7 +48,7 @@ std::string HelpText(const std::vector<SceneChoice>& scenes) {
 }
 
 std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/merge-run";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/merge-run";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/merge-run";
   return "merge-run-data";
 }

@@ -35,7 +35,8 @@ constexpr int kDefaultHeadlessFrames = 600;
 // `scenes` are the names --scene accepts (the first is the default); --help lists them.
 ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::vector<SceneChoice>& scenes = {});
 std::string HelpText(const std::vector<SceneChoice>& scenes = {});
-// $XDG_DATA_HOME/merge-run, else $HOME/.local/share/merge-run, else ./merge-run-data.
+// $XDG_DATA_HOME/merge-run, else $HOME/.local/share/merge-run, else ./merge-run-data. A
+// relative $XDG_DATA_HOME is ignored, as the base-directory rules say.
 std::string DefaultDataDir();
 
 }  // namespace app

@@ -55,9 +55,20 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const app::Options& options = *parsed.options;
-  // Headless runs stop on Ctrl-C or SIGTERM between frames; with a window, the window system
-  // turns them into a quit request of its own.
-  if (options.headless) {
+#ifdef MERGERUN_HAS_WINDOW
+  const bool windowed = !options.headless;
+#else
+  const bool windowed = false;
+  if (!options.screenshotPath.empty()) {
+    std::fprintf(stderr, "--screenshot needs the renderer, which this build has not (it runs without a window)\n"
+                         "Try 'mergerun --help'.\n");
+    return 2;
+  }
+#endif
+  // A run without a window (--headless, or a build that has none) stops on Ctrl-C or SIGTERM
+  // between frames and saves; with a window, the window system turns them into a quit
+  // request of its own.
+  if (!windowed) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
   }

@@ -1,6 +1,13 @@
 #include "engine/platform/screenshot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC  // private to this file: other parts may embed stb too
@@ -35,8 +42,34 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
     Log::Error("screenshot: no pixels to write to " + path);
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-    Log::Error("screenshot: cannot write " + path);
+  // Encoded in memory, then written with every write and the close checked: a full disk
+  // (or /dev/full) must be a failure, never a cut PNG reported as written.
+  int size = 0;
+  std::unique_ptr<unsigned char, decltype(&std::free)> png(
+      stbi_write_png_to_mem(rgb.data(), width * 3, width, height, 3, &size), &std::free);
+  if (!png || size <= 0) {
+    Log::Error("screenshot: cannot encode " + path);
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    Log::Error("screenshot: cannot write " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  int error = 0;
+  for (std::size_t done = 0; done < std::size_t(size) && !error;) {
+    const ssize_t n = ::write(fd, png.get() + done, std::size_t(size) - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    else done += std::size_t(n);
+  }
+  if (::close(fd) != 0 && !error) error = errno;
+  if (error) {
+    // What is there is a cut picture: remove it (a device such as /dev/full stays).
+    if (regular) ::unlink(path.c_str());
+    Log::Error("screenshot: cannot write " + path + ": " + std::strerror(error));
     return false;
   }
   return true;

@@ -110,4 +110,19 @@ TEST(NativeApp, AnUnwritableScreenshotIsAFailure) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot write /nonexistent-dir/shot.png"), 1);
 }
 
+// A file that takes the open but not the bytes (a full disk; /dev/full always is one) must
+// fail too, not be reported as written.
+TEST(NativeApp, AScreenshotCutShortByAFullDiskIsAFailure) {
+  if (!rendertest::ForceHeadlessGl()) GTEST_SKIP() << rendertest::kNoGlMessage;
+  engine::World world;
+  engine::NativeAppOptions options;
+  options.width = 32;
+  options.height = 32;
+  options.screenshotPath = "/dev/full";
+  engine::LogCapture log;
+  EXPECT_EQ(engine::RunNativeApp(world, options), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot write /dev/full: No space left on device"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Info, "wrote"), 0);
+}
+
 }  // namespace
