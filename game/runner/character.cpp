@@ -24,6 +24,13 @@ void Character::OnCreate() {
 
 void Character::OnFirstFrame() {
   tiling = 0;
+  // The speed the player had: the same single-precision steps the equips took.
+  equipSteps = ReadStoredInt(PrefsEquipStepsKey, 0, kMaxEquipSteps, 0);
+  for (int i = 0; i < equipSteps; ++i) animationSpeed += kSpeedStep;
+  if (equipSteps > 0) {
+    currentSpeed = animationSpeed;
+    currentSpeedText->text = std::to_string(SpeedNumber(currentSpeed, false));
+  }
   mAnimator->SetFloat("Blend", animationSpeed);
   shoeLevel = ReadWornLevel(PrefsShoesKey);
   clothesLevel = ReadWornLevel(PrefsClothesKey);
@@ -47,8 +54,10 @@ void Character::CheckShoeLevel() { ShowOnly(shoes, shoeLevel, "shoes"); }
 void Character::CheckClothesLevel() { ShowOnly(clothes, clothesLevel, "clothes"); }
 
 void Character::SetSpeed() {
-  animationSpeed += 0.2f;
+  animationSpeed += kSpeedStep;
   currentSpeed = animationSpeed;
+  ++equipSteps;
+  SettingsStore::SetInt(PrefsEquipStepsKey, equipSteps);
   mAnimator->SetFloat("Blend", currentSpeed);
   CheckSpeed();
 }

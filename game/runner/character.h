@@ -1,6 +1,11 @@
 // The runner on the treadmill: wears one pair of shoes and one set of clothes (levels 0..6,
 // saved), runs faster with every accepted equip (the "Blend" float and the speed number), and
 // scrolls both belt textures every physics step.
+//
+// The speed is saved as the count of accepted equips ("EquipSteps") and restored from it on
+// the first frame, so a restart or a new level keeps the runner as fast as the player made it
+// (equips at the top levels are refused, so a lost speed could never be earned back). A save
+// without the key starts at 0 steps, as before.
 #pragma once
 
 #include <memory>
@@ -20,6 +25,11 @@ class Character : public engine::Component {
  public:
   static constexpr const char* PrefsClothesKey = "ClothesLevel";
   static constexpr const char* PrefsShoesKey = "ShoesLevel";
+  static constexpr const char* PrefsEquipStepsKey = "EquipSteps";
+  // Every accepted equip raises a worn level that is kept, so a save holds at most six
+  // clothes steps and six shoe steps.
+  static constexpr int kMaxEquipSteps = 12;
+  static constexpr float kSpeedStep = 0.2f;
 
   float animationSpeed = 0;
   std::vector<engine::Handle<engine::GameObject>> shoes;    // index = shoe level, 7 models
@@ -36,6 +46,7 @@ class Character : public engine::Component {
   engine::Handle<engine::AnimationController> mAnimator;
   float tiling = 0;
   float oilTiling = 0;
+  int equipSteps = 0;  // accepted equips behind animationSpeed, saved under "EquipSteps"
 
   // The number shown for `speed`: round(speed * 22) (halves to even) + 8, or + 15 boosted.
   static int SpeedNumber(float speed, bool boosted);

@@ -42,6 +42,8 @@ struct Holdings {
   bool empty[9] = {};
   int shown[9] = {};
   int clothes = 0, shoes = 0, shownClothes = 0, shownShoes = 0;
+  std::string speed;  // the number above the runner
+  float blend = 0;    // the run animation's "Blend"
 
   static Holdings Of(const ShippedScene& s) {
     Holdings h;
@@ -59,6 +61,8 @@ struct Holdings {
     h.shoes = s.Runner().shoeLevel;
     h.shownClothes = ShippedScene::ShownWorn(s.Runner().clothes);
     h.shownShoes = ShippedScene::ShownWorn(s.Runner().shoes);
+    h.speed = s.Runner().currentSpeedText->text;
+    h.blend = s.Runner().mAnimator->GetFloat("Blend");
     return h;
   }
   std::string Describe() const {
@@ -66,7 +70,8 @@ struct Holdings {
     o << "gold " << gold << ", income " << income << ", prices " << addPrice << " " << incomePrice << " " << nextPrice
       << ", board";
     for (int c = 0; c < 9; ++c) o << " " << level[c] << "/" << shown[c];
-    o << ", clothes " << clothes << "/" << shownClothes << ", shoes " << shoes << "/" << shownShoes;
+    o << ", clothes " << clothes << "/" << shownClothes << ", shoes " << shoes << "/" << shownShoes << ", speed "
+      << speed << " (Blend " << blend << ")";
     return o.str();
   }
   bool operator==(const Holdings&) const = default;
@@ -169,8 +174,10 @@ TEST(Restart, AReloadOfSceneZeroKeepsEverythingThePlayerHad) {
   after.gold = before.gold;
   EXPECT_EQ(after, before);
   EXPECT_EQ(s.GoldText(), std::to_string(s.Gm().currentGold));
-  // The run's speed is not saved: it starts again at every load (the worn pieces stay).
-  EXPECT_EQ(s.Runner().currentSpeedText->text, "8");
+  // The session's equip made the runner faster, and it stays so (Holdings holds the number
+  // and "Blend").
+  EXPECT_EQ(after.speed, "12");
+  EXPECT_FLOAT_EQ(after.blend, 0.2f);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }

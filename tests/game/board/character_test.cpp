@@ -36,7 +36,8 @@ TEST(Character, FreshInstallWearsLevelZeroAndShowsEight) {
   EXPECT_FLOAT_EQ(b.runner->mAnimator->GetFloat("Blend"), 0);
 }
 
-TEST(Character, SavedLevelsAreWornAfterARestartButTheSpeedStartsOver) {
+// An older save (worn levels, no "EquipSteps"): the speed starts at 0 steps, as it always did.
+TEST(Character, SavedLevelsWithoutEquipStepsAreWornAndTheSpeedStartsAtZero) {
   Board b;
   SettingsStore::SetInt("ShoesLevel", 4);
   SettingsStore::SetInt("ClothesLevel", 2);
@@ -48,6 +49,50 @@ TEST(Character, SavedLevelsAreWornAfterARestartButTheSpeedStartsOver) {
   b.runner->SetSpeed();
   EXPECT_FLOAT_EQ(b.runner->mAnimator->GetFloat("Blend"), 0.2f);
   EXPECT_EQ(b.runner->currentSpeedText->text, "12");
+}
+
+TEST(Character, EveryAcceptedEquipIsCountedInTheSave) {
+  Board b;
+  b.Build();
+  b.Frames(1);
+  EXPECT_FALSE(SettingsStore::HasKey("EquipSteps"));
+  for (int k = 1; k <= 3; ++k) {
+    b.runner->SetSpeed();
+    EXPECT_EQ(SettingsStore::GetInt("EquipSteps"), k);
+  }
+}
+
+TEST(Character, StoredEquipStepsRestoreTheSpeedOnTheFirstFrame) {
+  const int normal[] = {8, 12, 17, 21, 26, 30, 34, 39, 43, 48, 52, 56, 61};
+  float speed = 0;  // what k equips in one scene make of it
+  for (int k = 0; k <= 12; ++k, speed += 0.2f) {
+    Board b;
+    SettingsStore::SetInt("EquipSteps", k);
+    b.Build();
+    b.Frames(1);
+    EXPECT_EQ(b.runner->animationSpeed, speed) << "k=" << k;
+    EXPECT_EQ(b.runner->currentSpeed, speed) << "k=" << k;
+    EXPECT_EQ(b.runner->mAnimator->GetFloat("Blend"), speed) << "k=" << k;
+    EXPECT_EQ(b.runner->currentSpeedText->text, std::to_string(normal[k])) << "k=" << k;
+    if (k < 12) {
+      b.runner->SetSpeed();  // and the next equip goes on from there
+      EXPECT_EQ(b.runner->currentSpeedText->text, std::to_string(normal[k + 1])) << "k=" << k;
+      EXPECT_EQ(SettingsStore::GetInt("EquipSteps"), k + 1);
+    }
+  }
+}
+
+TEST(Character, EquipStepsOutsideWhatASaveCanHoldStartAtZeroWithAWarning) {
+  for (int stored : {-1, 13, 1000}) {
+    Board b;
+    SettingsStore::SetInt("EquipSteps", stored);
+    engine::LogCapture log;
+    b.Build();
+    b.Frames(1);
+    EXPECT_EQ(b.runner->currentSpeedText->text, "8") << stored;
+    EXPECT_EQ(b.runner->mAnimator->GetFloat("Blend"), 0) << stored;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "\"EquipSteps\""), 1) << stored;
+  }
 }
 
 TEST(Character, BoostShowsTheRaisedNumberAndCheckSpeedPopsBack) {
