@@ -367,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two instances on one directory: the second says so once; both save, round after round and
-// at the same moments, without failing each other's writes; the last to save wins.
+// at the same moments, while more instances start and stop there, without failing or
+// cutting each other's writes; the last to save wins.
 TEST_F(FileSettingsBackendTest, TwoInstancesOnOneDirectoryWarnOnceAndBothSave) {
   constexpr int kRounds = 60;
   LogCapture log;
@@ -393,11 +394,30 @@ TEST_F(FileSettingsBackendTest, TwoInstancesOnOneDirectoryWarnOnceAndBothSave) {
       if (!backends[n]->Flush()) ++failed;
     }
   };
+  std::atomic<bool> playing{true};
+  std::atomic<int> opened{0};
   std::thread other(play, 1);
+  // Instances that only start (load, probe the directory) and stop, as a third program would.
+  std::thread opener([&] {
+    while (playing.load()) {
+      SettingsTable table;
+      FileSettingsBackend backend(dir_.Path());
+      table.Replace(backend.Load());
+      backend.Start(table);
+      ++opened;
+    }
+  });
   play(0);
   other.join();
+  playing = false;
+  opener.join();
   EXPECT_EQ(failed.load(), 0);
   EXPECT_EQ(Decoded(SettingsFile()).at("Round"), SettingsValue(kRounds));
+  // The openers may have found settings.json between the two renames of a save (they then
+  // load the last good copy, quietly); each one warns only of the other instances.
+  EXPECT_EQ(log.Count(LogLevel::Warning, "another instance"), 1 + opened.load());
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1 + opened.load());
+  log.Clear();
 
   // The last to save wins.
   tables[1].SetString("Who", "second, last");
@@ -405,7 +425,7 @@ TEST_F(FileSettingsBackendTest, TwoInstancesOnOneDirectoryWarnOnceAndBothSave) {
   backends[1]->MarkDirty();
   EXPECT_TRUE(backends[1]->Flush());
   EXPECT_EQ(Decoded(SettingsFile()).at("Who"), SettingsValue(std::string("second, last")));
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
   EXPECT_TRUE(FilesStartingWith(dir_.Path(), "settings.json.damaged").empty());
 }
 
