@@ -8,6 +8,7 @@ const std::vector<SceneEntry>& SceneRegistry::Entries() {
   static const std::vector<SceneEntry> entries = {
       {"main", "the merge game (the default)", BuildMainScene},
       {"sample", "the money counter and upgrade panels of the reusable modules", BuildSampleScene},
+      {"runner", "a runner course of the movement template: swerve along chained paths", BuildRunnerScene},
   };
   return entries;
 }

@@ -11,6 +11,9 @@ void BuildMainScene(engine::World& world);
 // The sample of the money and upgrade modules (content/sample/).
 void BuildSampleScene(engine::World& world);
 
+// The sample of the movement template: a runner course chained from paths (content/runner/).
+void BuildRunnerScene(engine::World& world);
+
 // Registers the default scene (the merge game) as scene index 0.
 void RegisterScenes(engine::World& world);
 
