@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/runner/runner_level.h"
 #include "content/scene_registry.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/haptics.h"
@@ -26,6 +27,8 @@
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
 #include "game/core/game_manager.h"
+#include "modules/money/managers/money_manager.h"
+#include "modules/movement/path_follower_move.h"
 
 namespace {
 
@@ -86,13 +89,28 @@ void AddButtons(nlohmann::json& state) {
   state["buttons"] = buttons;
 }
 
+// The runner sample's course as the page sees it (absent in other scenes): the level's
+// state, the rider's sideways offset from its path, how many paths it has run on and the
+// money counter's amount.
+void AddRunner(nlohmann::json& state) {
+  const content::RunnerLevel* level = world ? world->FindComponent<content::RunnerLevel>() : nullptr;
+  const PathFollowerMove* rider = world ? world->FindComponent<PathFollowerMove>() : nullptr;
+  if (!level || !rider) return;
+  static const char* const kStates[] = {"waiting", "running", "finished"};
+  const auto* money = world->FindComponent<MoneySystem::Scripts::Managers::MoneyManager>();
+  state["runner"] = {{"state", kStates[static_cast<int>(level->GetState())]},
+                     {"riderX", rider->GetTransform().LocalPosition().x},
+                     {"paths", level->PathChanges()},
+                     {"money", money ? money->CurrentMoney() : 0.0f}};
+}
+
 }  // namespace
 
 // The game as the page sees it: the live gold and income, the saved board levels and prices,
 // every stored value, the board in play with its cells' screen points (engine screen pixels,
 // origin bottom-left), every shown button's centre by name, the time scale, whether haptics
-// and sound are on, and the page loop's own counters. The string stays valid until the
-// next call.
+// and sound are on, the runner sample's course (see AddRunner), and the page loop's own
+// counters. The string stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   static std::string text;
   nlohmann::json state;
@@ -119,6 +137,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   state["settings"] = stored;
   AddLiveBoard(state);
   AddButtons(state);
+  AddRunner(state);
   state["timeScale"] = engine::Time::TimeScale();
   state["hapticsEnabled"] = engine::Haptics::Enabled();
   state["masterVolume"] = world ? world->GetOrAddSystem<engine::AudioEngine>().MasterVolume() : 1.0f;

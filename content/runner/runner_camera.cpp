@@ -5,7 +5,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/screen.h"
 
 namespace content {
 
@@ -19,7 +22,16 @@ glm::vec3 RunnerCamera::Desired(glm::vec3& lookAt) const {
   return t.Position() + right * offset.x + glm::vec3(0, offset.y, 0) + forward * offset.z;
 }
 
+void RunnerCamera::FitFieldOfView() {
+  engine::Camera* camera = Owner().GetComponent<engine::Camera>();
+  if (!camera) return;
+  const float aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
+  const float half = glm::radians(horizontalFieldOfView * 0.5f);
+  camera->SetFieldOfView(glm::degrees(2 * std::atan(std::tan(half) / aspect)));
+}
+
 void RunnerCamera::Snap() {
+  FitFieldOfView();
   glm::vec3 lookAt;
   GetTransform().SetPosition(Desired(lookAt));
   GetTransform().LookAt(lookAt);
@@ -27,6 +39,7 @@ void RunnerCamera::Snap() {
 
 void RunnerCamera::OnLateTick() {
   if (!target) return;
+  FitFieldOfView();
   glm::vec3 lookAt;
   const glm::vec3 desired = Desired(lookAt);
   const float k = 1 - std::exp(-follow * engine::Time::DeltaTime());
