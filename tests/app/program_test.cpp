@@ -200,6 +200,9 @@ TEST(WindowedProgram, AScreenshotOnAFullDiskFails) {
                             {"--frames", "2", "--size", "64x96", "--screenshot", "/dev/full", "--data-dir",
                              (dir.path / "data").string()},
                             dir.path, output);
+  if (output.find("native app: no window") != std::string::npos ||
+      output.find("native app: no OpenGL ES") != std::string::npos)
+    GTEST_SKIP() << "no GL ES 3.0 context on this machine (as the render tests): " << output;
   EXPECT_NE(code, 0) << output;
   EXPECT_NE(output.find("cannot write /dev/full"), std::string::npos) << output;
   EXPECT_EQ(output.find("wrote /dev/full"), std::string::npos) << output;
