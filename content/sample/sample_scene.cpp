@@ -2,10 +2,13 @@
 // earns or loses money at random (floating amounts fly from it to the money panel at the
 // top); upgrade cards under an upgrade manager slide in and out at the bottom; one button
 // slides them, another adds 1000 money. Nothing of the merge game is in it.
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "content/models/model_kit.h"
 #include "content/models/palette.h"
+#include "content/models/props_model.h"
 #include "content/models/runner_animation.h"
 #include "content/models/runner_model.h"
 #include "content/sample/sample_ui.h"
@@ -22,6 +25,10 @@
 #include "engine/ui/canvas_scaler.h"
 #include "modules/money/managers/money_manager.h"
 #include "modules/money/sample/player_sample.h"
+#include "modules/upgrades/core/upgrade.h"
+#include "modules/upgrades/managers/upgrade_manager.h"
+#include "modules/upgrades/sample/player_sample.h"
+#include "modules/upgrades/upgrade_controller.h"
 
 namespace content {
 namespace {
@@ -30,6 +37,37 @@ using engine::GameObject;
 using engine::Primitives;
 using engine::World;
 using MoneySystem::Scripts::Managers::MoneyManager;
+using UpgradeSystem::Scripts::Core::Upgrade;
+using UpgradeSystem::Scripts::Core::UpgradeData;
+using UpgradeSystem::Scripts::Managers::UpgradeManager;
+
+// The four upgrades of the sample: key, headline, icon, colour, and the levels (value, cost)
+// in buying order, prices rising with each level.
+struct UpgradeSpec {
+  const char* key;
+  const char* title;
+  sample::CardIcon icon;
+  glm::vec4 color;
+  std::vector<UpgradeData> levels;
+};
+
+std::vector<UpgradeSpec> SampleUpgrades() {
+  return {
+      {"POWER_KEY", "POWER", sample::CardIcon::Power, palette::Rgb(0.93f, 0.36f, 0.33f),
+       {{"Power 2", 1.2f, 50}, {"Power 3", 1.4f, 100}, {"Power 4", 1.6f, 200}, {"Power 5", 1.8f, 350},
+        {"Power 6", 2.0f, 600}, {"Power 7", 2.3f, 1000}, {"Power 8", 2.6f, 1600}, {"Power 9", 3.0f, 2500}}},
+      {"SPEED_KEY", "SPEED", sample::CardIcon::Speed, palette::Rgb(0.26f, 0.57f, 0.95f),
+       {{"Speed 2", 1.1f, 80}, {"Speed 3", 1.2f, 160}, {"Speed 4", 1.3f, 320}, {"Speed 5", 1.4f, 640},
+        {"Speed 6", 1.5f, 1200}, {"Speed 7", 1.6f, 2000}}},
+      {"INCOME_KEY", "INCOME", sample::CardIcon::Income, palette::Rgb(0.36f, 0.76f, 0.40f),
+       {{"Income 2", 2, 40}, {"Income 3", 3, 90}, {"Income 4", 4, 150}, {"Income 5", 5, 250}, {"Income 6", 6, 400},
+        {"Income 7", 7, 650}, {"Income 8", 8, 1000}, {"Income 9", 9, 1500}, {"Income 10", 10, 2200},
+        {"Income 11", 11, 3200}}},
+      {"Health_KEY", "HEALTH", sample::CardIcon::Health, palette::Rgb(0.93f, 0.42f, 0.62f),
+       {{"Health 2", 120, 100}, {"Health 3", 140, 300}, {"Health 4", 160, 700}, {"Health 5", 180, 1500},
+        {"Health 6", 200, 3000}}},
+  };
+}
 
 constexpr float kTrackRadius = 2.1f;
 constexpr float kLapSeconds = 14.0f;
@@ -56,6 +94,19 @@ void BuildStage(World& world) {
   ModelKit::MeshObject(world, "CentreTop", &stage.GetTransform(),
                        Colored(Primitives::Cylinder(0.7f, 0.12f, 32), palette::Rgb(0.99f, 0.90f, 0.55f)),
                        ModelKit::VertexLit(), {0, 0.4f, 0});
+  // Plants and cones round the platform's back half, clear of the cards in front.
+  const struct {
+    float angle;
+    bool plant;
+    int variant;
+  } props[] = {{195, true, 0}, {228, false, 1}, {312, false, 0}, {345, true, 2}, {160, false, 2}, {20, false, 1}};
+  for (const auto& p : props) {
+    const float a = glm::radians(p.angle);
+    GameObject& prop = p.plant ? BuildPlant(world, &stage.GetTransform(), p.variant)
+                               : BuildTrafficCone(world, &stage.GetTransform(), p.variant);
+    prop.GetTransform().SetLocalPosition({std::cos(a) * 3.9f, -0.3f, std::sin(a) * 3.9f});
+    prop.GetTransform().SetLocalScale(glm::vec3(p.plant ? 0.9f : 0.6f));
+  }
 }
 
 // A pivot at the stage's centre that turns once per lap; the runner sits on its rim, facing
@@ -88,8 +139,8 @@ void BuildSampleScene(World& world) {
   sample::RegisterSampleSprites();
   GameObject& cameraObject = world.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
-  cameraObject.GetTransform().SetPosition({0, 6.2f, 8.6f});
-  cameraObject.GetTransform().LookAt({0, 0.2f, -0.6f});
+  cameraObject.GetTransform().SetPosition({0, 8.8f, 10.6f});
+  cameraObject.GetTransform().LookAt({0, -0.9f, 2.3f});
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.SetFieldOfView(50);
   camera.SetBackgroundColor(palette::kSky);
@@ -111,8 +162,40 @@ void BuildSampleScene(World& world) {
   UiKit ui{world};
 
   sample::MoneyPanel panel = sample::BuildMoneyPanel(ui, root);
+  engine::Button& toggle =
+      sample::BuildBottomButton(ui, root, "UpgradesButton", "UPGRADES", 0.27f, palette::Rgb(0.99f, 0.58f, 0.20f));
   engine::Button& addMoney =
-      sample::BuildBottomButton(ui, root, "AddMoneyButton", "+1000", 0.75f, palette::Rgb(0.40f, 0.80f, 0.36f));
+      sample::BuildBottomButton(ui, root, "AddMoneyButton", "+1000", 0.73f, palette::Rgb(0.40f, 0.80f, 0.36f));
+
+  // The upgrade cards in a row, in a group that starts hidden below the screen's edge.
+  GameObject& group = ui.Node("Upgrades", root, {0.5f, 0}, {0.5f, 0}, {0, UpgradeManager::kHiddenY}, {1060, 460});
+  auto& upgradeManager = group.AddComponent<UpgradeManager>();
+  upgradeManager.canvas = group.GetComponent<engine::RectTransform>();
+  const std::vector<UpgradeSpec> specs = SampleUpgrades();
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    const UpgradeSpec& spec = specs[i];
+    const float x = (static_cast<float>(i) - 1.5f) * 262;
+    sample::UpgradeCard card = sample::BuildUpgradeCard(ui, group.GetTransform(), spec.title, spec.title, spec.icon, x);
+    auto& upgrade = card.root->AddComponent<Upgrade>();
+    upgrade.title = spec.title;
+    upgrade.key = spec.key;
+    upgrade.upgrades = spec.levels;
+    upgrade.enableButtonSprite = "UpgradeCardOn";
+    upgrade.disableButtonSprite = "UpgradeCardOff";
+    upgrade.enableContentSprite = sample::ContentSprite(spec.title, spec.color);
+    upgrade.disableContentSprite = "UpgradeContentOff";
+    upgrade.headLineText = card.headLine;
+    upgrade.levelText = card.level;
+    upgrade.moneyText = card.price;
+    upgrade.panelVisual = card.face;
+    upgrade.contentVisual = card.content;
+    upgrade.moneyVisual = card.coin;
+    upgrade.animator = card.animator;
+    engine::Handle<Upgrade> handle(upgrade);
+    card.button->onClick.Subscribe([handle] { handle->OnClickUpgrade(); });
+  }
+  engine::Handle<UpgradeManager> upgradesHandle(upgradeManager);
+  toggle.onClick.Subscribe([upgradesHandle] { upgradesHandle->SetVisibility(!upgradesHandle->IsVisible()); });
 
   GameObject& moneyObject = world.CreateObject("MoneyManager");
   auto& money = moneyObject.AddComponent<MoneyManager>();
@@ -130,6 +213,10 @@ void BuildSampleScene(World& world) {
   addMoney.onClick.Subscribe([moneyHandle] { moneyHandle->AddMoney(); });
 
   player.AddComponent<MoneySystem::Scripts::Sample::PlayerSample>().isScreenSpace = false;
+  // Both receivers of the upgrade module: each slides the cards in on its first frame and
+  // logs the purchases it hears of.
+  player.AddComponent<UpgradeSystem::Scripts::Sample::PlayerSample>();
+  world.CreateObject("UpgradeController").AddComponent<UpgradeController>();
 }
 
 }  // namespace content

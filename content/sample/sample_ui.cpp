@@ -1,5 +1,6 @@
 #include "content/sample/sample_ui.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/models/palette.h"
@@ -40,7 +41,81 @@ std::shared_ptr<const engine::AnimationGraph> BounceGraph() {
   return graph;
 }
 
+// The cards' pop on a purchase, restarted by every "shouldPlay" like the money panel's bounce.
+std::shared_ptr<const engine::AnimationGraph> PopGraph() {
+  static const std::shared_ptr<const engine::AnimationGraph> graph = [] {
+    auto idle = std::make_shared<engine::AnimationClip>("Idle", true);
+    idle->AddTrack("", engine::AnimatedProperty::LocalScale, {{0, glm::vec3(1)}, {1, glm::vec3(1)}});
+    auto pop = std::make_shared<engine::AnimationClip>("Pop", false);
+    pop->AddTrack("", engine::AnimatedProperty::LocalScale,
+                  {{0, glm::vec3(1)}, {0.08f, glm::vec3(0.92f)}, {0.2f, glm::vec3(1.09f)}, {0.34f, glm::vec3(1)}});
+    pop->AddTrack("", engine::AnimatedProperty::LocalEulerAngles,
+                  {{0, glm::vec3(0)}, {0.1f, glm::vec3(0, 0, -4)}, {0.22f, glm::vec3(0, 0, 3)}, {0.34f, glm::vec3(0)}});
+    auto g = std::make_shared<engine::AnimationGraph>();
+    g->AddTrigger("shouldPlay");
+    g->AddState("Idle", idle);
+    g->AddState("PopA", pop);
+    g->AddState("PopB", pop);
+    g->AddTransition("Idle", "PopA", {{"shouldPlay"}}, 0);
+    g->AddTransition("PopA", "PopB", {{"shouldPlay"}}, 0);
+    g->AddTransition("PopB", "PopA", {{"shouldPlay"}}, 0);
+    g->AddExitTransition("PopA", "Idle", 1, 0);
+    g->AddExitTransition("PopB", "Idle", 1, 0);
+    return std::shared_ptr<const engine::AnimationGraph>(g);
+  }();
+  return graph;
+}
+
+engine::RoundedRectStyle PanelStyle(const glm::vec4& fill, const glm::vec4& bevel) {
+  engine::RoundedRectStyle style;
+  style.size = 64;
+  style.radius = 22;
+  style.fill = fill;
+  style.bevelColor = bevel;
+  style.bevel = 7;
+  return style;
+}
+
+glm::vec4 Shade(const glm::vec4& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+// A white bar of `size` at `position` in `parent` (icons are drawn with them).
+engine::Image& Bar(UiKit& ui, engine::Transform& parent, glm::vec2 position, glm::vec2 size, const glm::vec4& color) {
+  engine::GameObject& node = ui.Node("Bar", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  engine::Image& image = node.AddComponent<engine::Image>();
+  image.color = color;
+  image.raycastTarget = false;
+  return image;
+}
+
+void BuildIcon(UiKit& ui, engine::Transform& parent, CardIcon icon) {
+  const glm::vec4 white = palette::kOffWhite;
+  switch (icon) {
+    case CardIcon::Power:  // rising strength bars
+      Bar(ui, parent, {-48, -22}, {34, 60}, white);
+      Bar(ui, parent, {0, -4}, {34, 96}, white);
+      Bar(ui, parent, {48, 14}, {34, 132}, white);
+      break;
+    case CardIcon::Health:  // a cross
+      Bar(ui, parent, {0, 0}, {44, 124}, white);
+      Bar(ui, parent, {0, 0}, {124, 44}, white);
+      break;
+    case CardIcon::Speed:
+    case CardIcon::Income: {
+      engine::GameObject& text = ui.Fill("Glyph", parent);
+      ui.Label(text, icon == CardIcon::Speed ? ">>" : "$", 120).raycastTarget = false;
+      break;
+    }
+  }
+}
+
 }  // namespace
+
+std::string ContentSprite(const std::string& name, const glm::vec4& color) {
+  const std::string sprite = "UpgradeContent" + name;
+  if (!engine::SpriteLibrary::Contains(sprite))
+    engine::SpriteLibrary::Register(sprite, engine::ProceduralTextures::RoundedRect(PanelStyle(color, Shade(color, 0.8f))));
+  return sprite;
+}
 
 void RegisterSampleSprites() {
   RegisterUiSprites();
@@ -53,6 +128,12 @@ void RegisterSampleSprites() {
   coin.outlineColor = glm::vec4(0.52f, 0.54f, 0.60f, 1);
   coin.outline = 5;
   engine::SpriteLibrary::Register("CoinOff", engine::ProceduralTextures::RoundedRect(coin));
+  engine::SpriteLibrary::Register("UpgradeCardOn", engine::ProceduralTextures::RoundedRect(
+                                                       PanelStyle(palette::Rgb(0.99f, 0.97f, 0.92f), palette::Rgb(0.85f, 0.78f, 0.66f))));
+  engine::SpriteLibrary::Register("UpgradeCardOff", engine::ProceduralTextures::RoundedRect(
+                                                        PanelStyle(palette::Rgb(0.80f, 0.80f, 0.83f), palette::Rgb(0.64f, 0.64f, 0.69f))));
+  engine::SpriteLibrary::Register("UpgradeContentOff", engine::ProceduralTextures::RoundedRect(PanelStyle(
+                                                           palette::Rgb(0.66f, 0.67f, 0.72f), palette::Rgb(0.55f, 0.56f, 0.61f))));
 }
 
 MoneyPanel BuildMoneyPanel(UiKit& ui, engine::Transform& parent) {
@@ -91,6 +172,40 @@ engine::Button& BuildBottomButton(UiKit& ui, engine::Transform& parent, const ch
   engine::GameObject& text = ui.Fill("Caption", node.GetTransform());
   ui.Label(text, caption, 72).raycastTarget = false;
   return node.AddComponent<engine::Button>();
+}
+
+UpgradeCard BuildUpgradeCard(UiKit& ui, engine::Transform& parent, const std::string& name, const std::string& title,
+                             CardIcon icon, float x) {
+  UpgradeCard card;
+  engine::GameObject& root = ui.Node(name, parent, {0.5f, 0}, {0.5f, 0}, {x, 0}, {250, 460});
+  card.root = &root;
+  card.face = &ui.Rounded(root, glm::vec4(1), "UpgradeCardOn");
+  card.button = &root.AddComponent<engine::Button>();
+  card.animator = &root.AddComponent<engine::AnimationController>(PopGraph());
+
+  engine::GameObject& head = ui.Node("HeadLine", root.GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -22}, {240, 60});
+  card.headLine = &ui.Label(head, title, 46, palette::kNavy, false);
+  card.headLine->raycastTarget = false;
+
+  engine::GameObject& content = ui.Node("Content", root.GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -92}, {212, 180});
+  card.content = &ui.Rounded(content, glm::vec4(1), "UpgradeContentOff");
+  card.content->raycastTarget = false;
+  BuildIcon(ui, content.GetTransform(), icon);
+
+  engine::GameObject& level = ui.Node("Level", root.GetTransform(), {0.5f, 0}, {0.5f, 0}, {0, 118}, {240, 56});
+  card.level = &ui.Label(level, "Level 1", 42, palette::kNavy, false);
+  card.level->raycastTarget = false;
+
+  engine::GameObject& pill = ui.Node("Price", root.GetTransform(), {0.5f, 0}, {0.5f, 0}, {0, 22}, {214, 86});
+  ui.Rounded(pill, glm::vec4(palette::kNavy.r, palette::kNavy.g, palette::kNavy.b, 0.85f), "Pill").raycastTarget =
+      false;
+  engine::GameObject& coin = ui.Node("Coin", pill.GetTransform(), {0, 0.5f}, {0, 0.5f}, {8, 0}, {70, 70});
+  card.coin = &ui.Rounded(coin, glm::vec4(1), "Coin");
+  card.coin->raycastTarget = false;
+  engine::GameObject& price = ui.Node("Amount", pill.GetTransform(), {0, 0.5f}, {0, 0.5f}, {84, 0}, {124, 80});
+  card.price = &ui.Label(price, "0", 50);
+  card.price->raycastTarget = false;
+  return card;
 }
 
 }  // namespace content::sample

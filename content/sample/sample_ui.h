@@ -18,8 +18,12 @@
 namespace content::sample {
 
 // Registers the sample's sprites once per process (besides the game's canvas sprites):
-// "CoinOff", the greyed coin of an unaffordable price.
+// "CoinOff", the greyed coin of an unaffordable price; "UpgradeCardOn" / "UpgradeCardOff",
+// the card faces; "UpgradeContentOff", the greyed content area; and each colour's content
+// area through ContentSprite().
 void RegisterSampleSprites();
+// The name of the content-area sprite in `color` (registered on first use).
+std::string ContentSprite(const std::string& name, const glm::vec4& color);
 
 struct MoneyPanel {
   engine::RectTransform* panel = nullptr;
@@ -35,5 +39,25 @@ engine::GameObject& BuildFloatingAmount(engine::World& world, const char* name, 
 // A wide rounded button with a caption at the bottom of `parent`, `anchorX` across it.
 engine::Button& BuildBottomButton(UiKit& ui, engine::Transform& parent, const char* name, const std::string& caption,
                                   float anchorX, const glm::vec4& face);
+
+// One upgrade card: its face (the panel visual, with a Button), the headline, the content
+// area with an icon, "Level n" and the price with its coin, and a pop on "shouldPlay".
+struct UpgradeCard {
+  engine::GameObject* root = nullptr;
+  engine::Button* button = nullptr;
+  engine::TextLabel* headLine = nullptr;
+  engine::TextLabel* level = nullptr;
+  engine::TextLabel* price = nullptr;
+  engine::Image* face = nullptr;
+  engine::Image* content = nullptr;
+  engine::Image* coin = nullptr;
+  engine::AnimationController* animator = nullptr;
+};
+
+enum class CardIcon { Power, Speed, Income, Health };
+
+// A card of 250 x 460 canvas units at `x` from the centre of `parent`'s bottom edge.
+UpgradeCard BuildUpgradeCard(UiKit& ui, engine::Transform& parent, const std::string& name, const std::string& title,
+                             CardIcon icon, float x);
 
 }  // namespace content::sample
