@@ -29,6 +29,7 @@
 #include "game/core/game_manager.h"
 #include "modules/money/managers/money_manager.h"
 #include "modules/movement/path_follower_move.h"
+#include "modules/upgrades/managers/upgrade_manager.h"
 
 namespace {
 
@@ -104,12 +105,38 @@ void AddRunner(nlohmann::json& state) {
                      {"money", money ? money->CurrentMoney() : 0.0f}};
 }
 
+// The money and upgrade modules when the scene has them (the sample scene): the money and
+// its counter, whether the cards are shown, and each card's level, texts and screen point.
+// Absent parts are left out.
+void AddModules(nlohmann::json& state) {
+  using MoneySystem::Scripts::Managers::MoneyManager;
+  using UpgradeSystem::Scripts::Managers::UpgradeManager;
+  const MoneyManager* money = world ? world->FindComponent<MoneyManager>() : nullptr;
+  if (!money) return;
+  state["money"] = money->CurrentMoney();
+  if (const engine::TextLabel* counter = money->value.Get()) state["moneyText"] = counter->text;
+  const UpgradeManager* manager = world->FindComponent<UpgradeManager>();
+  if (!manager) return;
+  state["upgradesVisible"] = manager->IsVisible();
+  nlohmann::json cards = nlohmann::json::object();
+  for (const auto* upgrade : manager->Upgrades()) {
+    nlohmann::json card = {{"level", upgrade->GetLevel()}, {"value", upgrade->GetValue()}};
+    if (const engine::TextLabel* t = upgrade->levelText.Get()) card["levelText"] = t->text;
+    if (const engine::TextLabel* t = upgrade->moneyText.Get()) card["priceText"] = t->text;
+    if (const auto* rect = upgrade->Owner().GetComponent<engine::RectTransform>())
+      card["point"] = ScreenPoint(rect->ScreenRect().Center());
+    cards[upgrade->Key()] = card;
+  }
+  state["upgrades"] = cards;
+}
+
 }  // namespace
 
-// The game as the page sees it: the live gold and income, the saved board levels and prices,
-// every stored value, the board in play with its cells' screen points (engine screen pixels,
-// origin bottom-left), every shown button's centre by name, the time scale, whether haptics
-// and sound are on, the runner sample's course (see AddRunner), and the page loop's own
+// The game as the page sees it: the scene's name, the live gold and income, the saved board
+// levels and prices, every stored value, the board in play with its cells' screen points
+// (engine screen pixels, origin bottom-left), every shown button's centre by name, the time
+// scale, whether haptics and sound are on, the runner sample's course (see AddRunner), the
+// money and upgrade cards of the modules' sample (see AddModules), and the page loop's own
 // counters. The string stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   static std::string text;
@@ -141,6 +168,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   state["timeScale"] = engine::Time::TimeScale();
   state["hapticsEnabled"] = engine::Haptics::Enabled();
   state["masterVolume"] = world ? world->GetOrAddSystem<engine::AudioEngine>().MasterVolume() : 1.0f;
+  AddModules(state);
   state["saveKey"] = settings ? settings->CurrentKey() : "";
   state["saveGeneration"] = settings ? settings->Generation() : 0;
   text = state.dump();

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "modules/upgrades/core/value_format.h"
 #include "tests/modules/upgrade_fixture.h"
 
 namespace modules_test {
@@ -207,6 +208,23 @@ TEST_F(UpgradePanel, APurchaseIsCountedEvenWhenAReceiverFailsOrTheAnimatorIsMiss
   EXPECT_FLOAT_EQ(manager->CurrentMoney(), 90);
   EXPECT_EQ(SettingsStore::GetInt("POWER_KEY"), 1);
   EXPECT_EQ(LookOf(power), Affordable(2, 20));
+}
+
+}  // namespace
+}  // namespace modules_test
+
+namespace modules_test {
+namespace {
+
+TEST(UpgradeValueFormat, TheShortestTextThatReadsBackAsTheSameValue) {
+  using UpgradeSystem::Scripts::Core::FormatValue;
+  struct Case {
+    float value;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{1.5f, "1.5"}, {2, "2"}, {0.1f, "0.1"}, {120, "120"}, {-3.25f, "-3.25"},
+                                         {1.4f, "1.4"}, {0, "0"}, {16777216, "16777216"}, {1.0f / 3, "0.33333334"}, {0.05f, "0.05"}, {1e-9f, "1e-09"}, {2.5e25f, "2.5e+25"}})
+    EXPECT_EQ(FormatValue(c.value), c.text) << c.value;
 }
 
 }  // namespace
