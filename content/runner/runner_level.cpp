@@ -37,6 +37,8 @@ void RunnerLevel::OnTick() {
       if (earnedText && money)
         earnedText->text = "+" + std::to_string(static_cast<long>(std::lround(money->CurrentMoney() - moneyAtStart_)));
       if (finishPanel) finishPanel->SetActive(true);
+      if (finishEffect) finishEffect->Play();
+      if (finishSound) finishSound->SetActive(true);
       return;
     case State::Finished:
       if (engine::Time::Elapsed() - finishedAt_ >= restartDelay && PressedThisFrame()) Owner().GetWorld().LoadScene(0);

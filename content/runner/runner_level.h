@@ -2,9 +2,11 @@
 // first press starts the player (PlayerController::OnStart); reaching the end of the last
 // path of the course wins (OnWin) and shows the finish panel with the money earned on the
 // run; a press on the finish panel, once it has been up for a moment, runs the course again
-// (a reload of the scene, which builds a new course).
+// (a reload of the scene, which builds a new course). The finish also bursts confetti and
+// chimes when the scene gives them.
 #pragma once
 
+#include "engine/anim/particle_effect.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -27,6 +29,9 @@ class RunnerLevel : public engine::Component {
   engine::Handle<engine::GameObject> finishPanel;
   engine::Handle<engine::TextLabel> earnedText;
   engine::Handle<MoneySystem::Scripts::Managers::MoneyManager> money;
+  // Optional: confetti and a chime (an object that sounds while shown) at the finish.
+  engine::Handle<engine::ParticleEffect> finishEffect;
+  engine::Handle<engine::GameObject> finishSound;
   float restartDelay = 1.0f;  // seconds the finish panel stays before a press restarts
 
   State GetState() const { return state_; }

@@ -16,13 +16,12 @@
 #include "content/runner/runner_input_switch.h"
 #include "content/runner/runner_level.h"
 #include "content/sample/sample_ui.h"
+#include "content/scene/effects.h"
 #include "content/scene/ui_kit.h"
 #include "content/scenes.h"
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
 #include "engine/render/light.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
 #include "modules/money/managers/money_manager.h"
 #include "modules/movement/joystick_input.h"
 #include "modules/movement/multiple_path_generator.h"
@@ -53,12 +52,7 @@ struct Hud {
 
 Hud BuildHud(World& world) {
   Hud hud;
-  GameObject& canvasObject = world.CreateObject("Canvas");
-  canvasObject.AddComponent<engine::Canvas>();
-  auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-  scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler.SetReferenceResolution({1080, 1920});
-  scaler.SetMatchWidthOrHeight(0);
+  GameObject& canvasObject = sample::BuildSampleCanvas(world);
   engine::Transform& root = canvasObject.GetTransform();
   hud.root = &root;
   UiKit ui{world};
@@ -151,7 +145,7 @@ void BuildRunnerScene(World& world) {
   const auto& firstPath = *holders.front()->GetComponent<engine::PathComponent>();
   auto& lastPath = *holders.back()->GetComponent<engine::PathComponent>();
   runner::AddGate(world, firstPath, 14, "START");
-  runner::AddGate(world, lastPath, lastPath.Length() - 1.5f, "FINISH");
+  GameObject& finishGate = runner::AddGate(world, lastPath, lastPath.Length() - 1.5f, "FINISH");
   runner::BuildSurroundings(world, (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + 120);
 
   // The runner: the follower's root on the path, the rider a child (its model below it, so
@@ -178,17 +172,7 @@ void BuildRunnerScene(World& world) {
   fingerInput.AddComponent<SwerveInput_Path>();
 
   Hud hud = BuildHud(world);
-  GameObject& moneyObject = world.CreateObject("MoneyManager");
-  auto& money = moneyObject.AddComponent<MoneyManager>();
-  money.enableMoneyIcon = "Coin";
-  money.disableMoneyIcon = "CoinOff";
-  money.earnMoneyPrefab = &sample::BuildFloatingAmount(world, "EarnMoney", palette::Rgb(0.55f, 0.96f, 0.45f));
-  money.loseMoneyPrefab = &sample::BuildFloatingAmount(world, "LoseMoney", palette::Rgb(1.0f, 0.45f, 0.40f));
-  money.canvas = &engine::RectTransform::Ensure(hud.root->Owner());
-  money.icon = hud.money.icon;
-  money.value = hud.money.value;
-  money.panel = hud.money.panel;
-  money.animator = hud.money.animator;
+  MoneyManager& money = sample::BuildMoneyManager(world, hud.root->Owner(), hud.money);
 
   auto& flow = world.CreateObject("Level").AddComponent<RunnerLevel>();
   flow.player = &controller;
@@ -198,6 +182,10 @@ void BuildRunnerScene(World& world) {
   flow.finishPanel = hud.finishPanel;
   flow.earnedText = hud.earned;
   flow.money = &money;
+  engine::ParticleEffect& confetti = Burst(world, "FinishConfetti", &finishGate.GetTransform(), palette::Rarity(6), 60, 6);
+  confetti.GetTransform().SetLocalPosition({0, 4, -1});
+  flow.finishEffect = &confetti;
+  flow.finishSound = &SoundObject(world, "FinishSound", Sound::Merge);
 
   auto& inputSwitch = flow.Owner().AddComponent<RunnerInputSwitch>();
   inputSwitch.finger = &fingerInput;

@@ -21,8 +21,6 @@
 #include "engine/physics/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/primitives.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
 #include "modules/money/managers/money_manager.h"
 #include "modules/money/sample/player_sample.h"
 #include "modules/upgrades/core/upgrade.h"
@@ -151,13 +149,7 @@ void BuildSampleScene(World& world) {
   BuildStage(world);
   GameObject& player = BuildRunnerLap(world);
 
-  // The canvas: 1080 units wide on every phone.
-  GameObject& canvasObject = world.CreateObject("Canvas");
-  canvasObject.AddComponent<engine::Canvas>();
-  auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-  scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler.SetReferenceResolution({1080, 1920});
-  scaler.SetMatchWidthOrHeight(0);
+  GameObject& canvasObject = sample::BuildSampleCanvas(world);
   engine::Transform& root = canvasObject.GetTransform();
   UiKit ui{world};
 
@@ -197,17 +189,7 @@ void BuildSampleScene(World& world) {
   engine::Handle<UpgradeManager> upgradesHandle(upgradeManager);
   toggle.onClick.Subscribe([upgradesHandle] { upgradesHandle->SetVisibility(!upgradesHandle->IsVisible()); });
 
-  GameObject& moneyObject = world.CreateObject("MoneyManager");
-  auto& money = moneyObject.AddComponent<MoneyManager>();
-  money.enableMoneyIcon = "Coin";
-  money.disableMoneyIcon = "CoinOff";
-  money.earnMoneyPrefab = &sample::BuildFloatingAmount(world, "EarnMoney", palette::Rgb(0.55f, 0.96f, 0.45f));
-  money.loseMoneyPrefab = &sample::BuildFloatingAmount(world, "LoseMoney", palette::Rgb(1.0f, 0.45f, 0.40f));
-  money.canvas = &engine::RectTransform::Ensure(canvasObject);
-  money.icon = panel.icon;
-  money.value = panel.value;
-  money.panel = panel.panel;
-  money.animator = panel.animator;
+  MoneyManager& money = sample::BuildMoneyManager(world, canvasObject, panel);
 
   engine::Handle<MoneyManager> moneyHandle(money);
   addMoney.onClick.Subscribe([moneyHandle] { moneyHandle->AddMoney(); });

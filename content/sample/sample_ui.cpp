@@ -8,6 +8,8 @@
 #include "engine/anim/animation_graph.h"
 #include "engine/render/procedural_textures.h"
 #include "engine/render/sprite_library.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
 
 namespace content::sample {
 namespace {
@@ -134,6 +136,32 @@ void RegisterSampleSprites() {
                                                         PanelStyle(palette::Rgb(0.80f, 0.80f, 0.83f), palette::Rgb(0.64f, 0.64f, 0.69f))));
   engine::SpriteLibrary::Register("UpgradeContentOff", engine::ProceduralTextures::RoundedRect(PanelStyle(
                                                            palette::Rgb(0.66f, 0.67f, 0.72f), palette::Rgb(0.55f, 0.56f, 0.61f))));
+}
+
+engine::GameObject& BuildSampleCanvas(engine::World& world) {
+  engine::GameObject& canvasObject = world.CreateObject("Canvas");
+  canvasObject.AddComponent<engine::Canvas>();
+  auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
+  scaler.SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler.SetReferenceResolution({1080, 1920});
+  scaler.SetMatchWidthOrHeight(0);
+  return canvasObject;
+}
+
+MoneySystem::Scripts::Managers::MoneyManager& BuildMoneyManager(engine::World& world, engine::GameObject& canvasObject,
+                                                               const MoneyPanel& panel) {
+  engine::GameObject& moneyObject = world.CreateObject("MoneyManager");
+  auto& money = moneyObject.AddComponent<MoneySystem::Scripts::Managers::MoneyManager>();
+  money.enableMoneyIcon = "Coin";
+  money.disableMoneyIcon = "CoinOff";
+  money.earnMoneyPrefab = &BuildFloatingAmount(world, "EarnMoney", palette::Rgb(0.55f, 0.96f, 0.45f));
+  money.loseMoneyPrefab = &BuildFloatingAmount(world, "LoseMoney", palette::Rgb(1.0f, 0.45f, 0.40f));
+  money.canvas = &engine::RectTransform::Ensure(canvasObject);
+  money.icon = panel.icon;
+  money.value = panel.value;
+  money.panel = panel.panel;
+  money.animator = panel.animator;
+  return money;
 }
 
 MoneyPanel BuildMoneyPanel(UiKit& ui, engine::Transform& parent) {

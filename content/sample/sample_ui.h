@@ -14,8 +14,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "modules/money/managers/money_manager.h"
 
 namespace content::sample {
+
+// The samples' canvas: an overlay 1080 units wide on every phone.
+engine::GameObject& BuildSampleCanvas(engine::World& world);
 
 // Registers the sample's sprites once per process (besides the game's canvas sprites):
 // "CoinOff", the greyed coin of an unaffordable price; "UpgradeCardOn" / "UpgradeCardOff",
@@ -34,6 +38,10 @@ struct MoneyPanel {
 
 // The money panel at the top centre of `parent`.
 MoneyPanel BuildMoneyPanel(UiKit& ui, engine::Transform& parent);
+// The money manager wired to `panel` on `canvasObject`, with green earn and red lose
+// floating amounts.
+MoneySystem::Scripts::Managers::MoneyManager& BuildMoneyManager(engine::World& world, engine::GameObject& canvasObject,
+                                                               const MoneyPanel& panel);
 // A floating-amount template: a RectTransform with an outlined TextLabel in `color`.
 engine::GameObject& BuildFloatingAmount(engine::World& world, const char* name, const glm::vec4& color);
 // A wide rounded button with a caption at the bottom of `parent`, `anchorX` across it.
