@@ -78,7 +78,8 @@ void BM_RayPick1000CollidersPosesSynced(benchmark::State& state) {
 }
 BENCHMARK(BM_RayPick1000CollidersPosesSynced);
 
-// 10,000 trigger spheres, each overlapping its own static box: 10,000 candidate pairs.
+// `count` trigger spheres (10,000 unless given), each overlapping its own static box: as
+// many candidate pairs. The per-pair cost should stay flat as the count grows.
 // mode 0: all still (each pair is reconsidered, its shapes not retested);
 // mode 1: every sphere moves before each step and stays touching (every pair's shapes are
 //         tested again; no reactions);
@@ -86,9 +87,10 @@ BENCHMARK(BM_RayPick1000CollidersPosesSynced);
 //         and exit: 20,000 reactions delivered per step (the cost of delivery, for scale).
 void BM_PhysicsStep10000TriggerPairs(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
+  const int count = state.range(1) > 0 ? static_cast<int>(state.range(1)) : 10000;
   World world;
   std::vector<Transform*> spheres;
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < count; ++i) {
     const glm::vec3 at(float(i % 100) * 3, 0, float(i / 100) * 3);
     GameObject& box = world.CreateObject("cell");
     box.GetTransform().SetPosition(at);
@@ -117,8 +119,17 @@ void BM_PhysicsStep10000TriggerPairs(benchmark::State& state) {
   }
   state.counters["pairs"] = double(physics.CandidatePairCount());
   state.counters["touching"] = double(physics.TouchingPairCount());
+  state.counters["ns_per_pair"] = benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PhysicsStep10000TriggerPairs)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep10000TriggerPairs)
+    ->ArgNames({"mode", "count"})
+    ->Args({0, 10000})
+    ->Args({1, 10000})
+    ->Args({2, 10000})
+    ->Args({2, 1000})
+    ->Args({2, 100000})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -106,10 +106,10 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
   const bool fixedFrames = options.frames > 0 || !options.screenshotPath.empty();
   const int frameLimit = options.frames > 0 ? options.frames : (fixedFrames ? 1 : -1);
   int code = 0;
-  // Fixed-frame runs never wait for a display, so nothing stops the loop from queueing
-  // frames faster than the driver retires them (a software driver keeps every queued
-  // frame's buffers alive: memory grew with the frame count). Waiting for the previous
-  // frame's fence after each swap keeps at most one frame in flight.
+  // Nothing else bounds how far the loop runs ahead of the driver (fixed-frame runs never
+  // wait for a display, and the offscreen driver never waits at all), and a software
+  // driver keeps every queued frame's buffers alive: memory grew with the frames queued.
+  // Waiting for the previous frame's fence after each swap keeps at most one in flight.
   GLsync inFlight = nullptr;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
@@ -157,13 +157,11 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
       Log::Info(line);
     }
     SDL_GL_SwapWindow(sdl.window);
-    if (fixedFrames) {
-      if (inFlight) {
-        glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5) * 1000 * 1000 * 1000);
-        glDeleteSync(inFlight);
-      }
-      inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (inFlight) {
+      glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5) * 1000 * 1000 * 1000);
+      glDeleteSync(inFlight);
     }
+    inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     // Without vsync (offscreen, some drivers) keep to the frame rate target rather than spin.
     if (!vsync && !fixedFrames) {
       const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;

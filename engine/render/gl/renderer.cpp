@@ -79,7 +79,9 @@ void main() {
     diffuse = diffuse * diffuse * (3.0 - 2.0 * diffuse) * 0.35 + diffuse * 0.65;
     vec3 ambient = uAmbient * mix(0.82, 1.08, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uCameraPosition - vWorld);
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.10;
+    // A cube by multiplication: pow costs a log and an exp per pixel on a software driver.
+    float rimBase = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
+    float rim = rimBase * rimBase * rimBase * 0.10;
     base.rgb = base.rgb * (ambient + uLightColor * diffuse) + rim * uLightColor;
   }
   outColor = base;
