@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libstb-dev
   libsdl2-dev libgles-dev libegl-dev libopenal-dev
-  fonts-lato
+  fonts-lato fonttools
   libtweeny-dev
   emscripten chromium nodejs
 )

@@ -23,6 +23,8 @@ struct FontAtlas::Impl {
 namespace {
 
 // What the atlas holds: printable ASCII plus the signs game text uses beyond it.
+// The build embeds only these glyphs of the font (engine/render/CMakeLists.txt lists the
+// same code points): keep the two in step.
 std::vector<char32_t> BakedCodepoints() {
   std::vector<char32_t> out;
   for (char32_t c = 32; c < 127; ++c) out.push_back(c);
