@@ -20,9 +20,13 @@ class Routine {
   struct promise_type;
   using HandleType = coro::coroutine_handle<promise_type>;
 
+  // The hand-overs between a routine and the one it awaits go through the scheduler's
+  // resume loop (a trampoline: the awaiter records what runs next and returns), never a
+  // coroutine handle returned from await_suspend, which compilers lower to guaranteed tail
+  // calls that some WebAssembly engines do not have.
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(HandleType finished) noexcept;
+    void await_suspend(HandleType finished) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -42,7 +46,7 @@ class Routine {
   struct Awaiter {
     HandleType child;
     bool await_ready() const noexcept { return !child || child.done(); }
-    coro::coroutine_handle<> await_suspend(HandleType parent) noexcept;
+    bool await_suspend(HandleType parent) noexcept;
     void await_resume() const;
   };
 

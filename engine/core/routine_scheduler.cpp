@@ -9,21 +9,31 @@
 
 namespace engine {
 
-coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(HandleType finished) noexcept {
+void Routine::FinalAwaiter::await_suspend(HandleType finished) noexcept {
   promise_type& promise = finished.promise();
-  if (promise.continuation) {
-    if (promise.entry) promise.entry->current = promise.continuation;
-    return promise.continuation;
+  if (!promise.continuation) return;
+  if (RoutineEntry* entry = promise.entry) {
+    // The scheduler's loop resumes the awaiting routine next.
+    entry->current = promise.continuation;
+    entry->handOff = true;
+  } else {
+    // Outside the scheduler (a routine resumed by hand): an ordinary nested resume.
+    promise.continuation.resume();
   }
-  return coro::noop_coroutine();
 }
 
-coro::coroutine_handle<> Routine::Awaiter::await_suspend(HandleType parent) noexcept {
+bool Routine::Awaiter::await_suspend(HandleType parent) noexcept {
   promise_type& promise = child.promise();
   promise.entry = parent.promise().entry;
   promise.continuation = parent;
-  if (promise.entry) promise.entry->current = child;
-  return child;
+  if (RoutineEntry* entry = promise.entry) {
+    // The parent suspends; the scheduler's loop resumes the child next.
+    entry->current = child;
+    entry->handOff = true;
+    return true;
+  }
+  child.resume();
+  return !child.done();  // a child that ended at once lets the parent go on
 }
 
 void Routine::Awaiter::await_resume() const {
@@ -77,7 +87,12 @@ void RoutineScheduler::Resume(RoutineEntry* entry) {
   entry->running = true;
   RoutineScheduler* previous = current_;
   current_ = this;
-  entry->current.resume();
+  // The trampoline: a routine that starts awaiting another one, or ends while another awaits
+  // it, hands over by setting `current` and returning here.
+  do {
+    entry->handOff = false;
+    entry->current.resume();
+  } while (entry->handOff && !entry->dead);
   current_ = previous;
   entry->running = false;
   if (entry->dead) {

@@ -26,6 +26,7 @@ struct RoutineEntry {
   int64_t parkedFrame = 0;
   bool running = false;
   bool dead = false;
+  bool handOff = false;  // `current` changed by an await: resume it before returning
 };
 
 class RoutineScheduler {

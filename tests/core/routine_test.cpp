@@ -47,6 +47,13 @@ struct Runner : engine::Component {
     co_await Wait::Frame();
     throw engine::EngineError("boom");
   }
+  // A chain `depth` routines deep, each awaiting the next; the innermost waits one frame
+  // when `wait` is set. Counts how many came back.
+  Routine Chain(int depth, bool wait, int& returned) {
+    if (depth > 0) co_await Chain(depth - 1, wait, returned);
+    else if (wait) co_await Wait::Frame();
+    ++returned;
+  }
   Routine StopsItself() {
     steps.push_back("a");
     StopRoutine("self");
@@ -147,3 +154,19 @@ TEST_F(RoutineTest, ARoutineMayStopItself) {
 }
 
 }  // namespace
+
+// The hand-over between awaiting and awaited routines goes through the scheduler's loop, so a
+// deep chain neither needs tail calls nor grows the stack with its depth.
+TEST(RoutineChain, DeepChainsOfAwaitedRoutinesRunAndReturnInOrder) {
+  for (const bool wait : {false, true}) {
+    World world;
+    auto& runner = world.CreateObject("runner").AddComponent<Runner>();
+    int returned = 0;
+    constexpr int kDepth = 50000;
+    runner.StartRoutine("chain", runner.Chain(kDepth, wait, returned));
+    EXPECT_EQ(returned, wait ? 0 : kDepth + 1);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(returned, kDepth + 1) << (wait ? "after the innermost's frame" : "at once");
+    EXPECT_FALSE(runner.IsRoutineRunning("chain"));
+  }
+}

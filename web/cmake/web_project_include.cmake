@@ -36,16 +36,10 @@ endforeach()
 # Toolchain gaps of emscripten 3.1.6 (clang 14, libc++ 14) that the shared engine code meets:
 # - its libc++ has no std::atomic<std::shared_ptr> (engine/core/event.h) and no std::bit_cast
 #   (engine/tween): standard-conforming stand-ins are force-included (web/compat/libcxx_compat.h);
-# - clang 14 lowers the routines' symmetric transfer (an await_suspend that returns the next
-#   coroutine, engine/core/routine.h) to guaranteed tail calls, which wasm has only with the
-#   tail-call feature (Chrome 112+, Firefox 121+, Safari 18.2+, node 20). Only those calls
-#   may become tail calls: with -mtail-call, clang 14's sibling-call optimisation also turns
-#   ordinary calls that pass an argument by value through memory into wasm tail calls made
-#   after the caller's stack frame is gone, so the callee reads a dead copy (seen at -O2/-O3
-#   in the tween tests under node: kills that found nothing, out-of-bounds reads);
-#   -fno-optimize-sibling-calls keeps them ordinary calls.
-add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/../compat/libcxx_compat.h -mtail-call -fno-optimize-sibling-calls)
-add_link_options(-mtail-call)
+# The routines hand over through the scheduler's loop (engine/core/routine.h), not through
+# symmetric transfer, so the wasm needs no tail calls (no -mtail-call): it runs wherever
+# WebGL2 does, Safari before 18.2 and older Chrome and Firefox included.
+add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/../compat/libcxx_compat.h)
 
 # The web configuration's own checks (web/CMakeLists.txt: wasm tests under node, browser
 # tests) register with ctest from web/, so testing is switched on at the top even when the
