@@ -45,6 +45,9 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
   // Encoded in memory, then written with every write and the close checked: a full disk
   // (or /dev/full) must be a failure, never a cut PNG reported as written.
   int size = 0;
+  // A light deflate: the default level spends more time on a screenshot than the whole
+  // first frame does, for files about a fifth smaller.
+  stbi_write_png_compression_level = 2;
   std::unique_ptr<unsigned char, decltype(&std::free)> png(
       stbi_write_png_to_mem(rgb.data(), width * 3, width, height, 3, &size), &std::free);
   if (!png || size <= 0) {

@@ -1,7 +1,9 @@
 #include "engine/render/font_atlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC  // keep stb's symbols private to this file: other parts may embed it too
@@ -64,11 +66,13 @@ FontAtlas::FontAtlas(std::span<const std::uint8_t> ttf, float bakeSize, int padd
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;  // rows top-down as stb gives them
   };
-  std::vector<Baked> baked;
-  for (char32_t cp : BakedCodepoints()) {
+  const std::vector<char32_t> codepoints = BakedCodepoints();
+  std::vector<Baked> baked(codepoints.size());
+  auto bake = [&](std::size_t i) {
+    const char32_t cp = codepoints[i];
     const int index = stbtt_FindGlyphIndex(&info, int(cp));
-    if (index == 0 && cp != U' ') continue;
-    Baked b;
+    if (index == 0 && cp != U' ') return;
+    Baked& b = baked[i];
     b.glyph.codepoint = cp;
     b.glyph.glyphIndex = index;
     int advance = 0, bearing = 0;
@@ -85,8 +89,32 @@ FontAtlas::FontAtlas(std::span<const std::uint8_t> ttf, float bakeSize, int padd
     } else {
       b.w = b.h = 0;  // blank glyph (space)
     }
-    baked.push_back(std::move(b));
+  };
+  // The distance fields are most of the start-up's own work: glyphs bake independently (stb
+  // only reads the font), so several threads share them where the platform has threads.
+#if defined(__EMSCRIPTEN__)
+  for (std::size_t i = 0; i < codepoints.size(); ++i) bake(i);
+#else
+  {
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < codepoints.size();) bake(i);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
   }
+#endif
+  // Code points the font lacks were left unbaked (codepoint still 0).
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < baked.size(); ++i)
+    if (baked[i].glyph.codepoint == codepoints[i]) {
+      if (kept != i) baked[kept] = std::move(baked[i]);
+      ++kept;
+    }
+  baked.resize(kept);
 
   // Shelf packing into a fixed-width atlas, one texel of gap against bleeding.
   const int atlasWidth = 1024;
