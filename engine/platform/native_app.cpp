@@ -15,10 +15,7 @@
 #include "engine/render/gl/gl_headers.h"
 #include "engine/render/gl/renderer.h"
 
-#if defined(MERGERUN_HAS_ENGINE_PHYSICS)
 #include "engine/physics/screen.h"
-#define MERGERUN_APP_SCREEN 1
-#endif
 
 namespace engine {
 namespace {
@@ -93,13 +90,11 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
     SDL_GL_GetDrawableSize(sdl.window, &w, &h);
     renderer->SetViewportSize(w, h);
     input.SetDrawableSize(w, h);
-#ifdef MERGERUN_APP_SCREEN
     // Cameras and the UI read the screen size; keep it the drawable's, in pixels.
     Screen::SetSize(w, h);
     float dpi = 0;
     const int display = SDL_GetWindowDisplayIndex(sdl.window);
     if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
-#endif
   };
   updateSize();
 

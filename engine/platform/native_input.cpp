@@ -2,9 +2,7 @@
 
 #include "engine/core/world.h"
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
 #include "engine/ui/pointer_input.h"
-#endif
 
 namespace engine {
 
@@ -101,7 +99,6 @@ void NativeInput::Feed(const PointerSample& sample) {
   }
   fed_.push_back(sample);
   if (fed_.size() > 256) fed_.erase(fed_.begin(), fed_.begin() + 128);
-#if defined(MERGERUN_HAS_ENGINE_UI)
   PointerInput& input = PointerInput::Of(world_);
   switch (sample.phase) {
     case PointerPhase::Down: input.Press(sample.id, sample.position); break;
@@ -109,9 +106,6 @@ void NativeInput::Feed(const PointerSample& sample) {
     case PointerPhase::Up: input.Release(sample.id, sample.position); break;
     case PointerPhase::Cancel: input.Cancel(sample.id); break;
   }
-#else
-  (void)world_;
-#endif
 }
 
 }  // namespace engine

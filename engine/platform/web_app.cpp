@@ -18,9 +18,7 @@
 #include "engine/physics/screen.h"
 #include "engine/platform/web_input.h"
 #include "engine/render/gl/renderer.h"
-#ifdef MERGERUN_WEB_HAS_POINTER_INPUT
 #include "engine/ui/pointer_input.h"
-#endif
 
 // Log lines go to the browser console at their own level, so an engine error shows as a
 // console error (the browser tests watch for those).
@@ -193,7 +191,6 @@ void WebApp::InstallInput() {
 }
 
 void WebApp::DeliverPointer(const WebInput::Sample& sample) {
-#ifdef MERGERUN_WEB_HAS_POINTER_INPUT
   // Queued for the next frame's input step, like every platform's events.
   PointerInput& pointers = PointerInput::Of(world_);
   const int finger = int(sample.id);
@@ -203,7 +200,6 @@ void WebApp::DeliverPointer(const WebInput::Sample& sample) {
     case WebInput::Phase::Up: pointers.Release(finger, sample.position); break;
     case WebInput::Phase::Cancel: pointers.Cancel(finger); break;
   }
-#endif
   recentPointers_.push_back(sample);
   if (recentPointers_.size() > 256) recentPointers_.erase(recentPointers_.begin(), recentPointers_.begin() + 128);
 }

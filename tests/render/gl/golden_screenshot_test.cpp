@@ -56,11 +56,7 @@ double DifferingShare(const Image& a, const Image& b, int threshold) {
 constexpr int kWidth = 270, kHeight = 480;
 // The fixture's HUD exists only when the UI part is built; until then the 3D-only picture is
 // the reference.
-#if defined(MERGERUN_HAS_ENGINE_UI)
 constexpr const char* kGolden = "fixture_scene.png";
-#else
-constexpr const char* kGolden = "fixture_scene_no_ui.png";
-#endif
 constexpr int kFrames = 30;
 // Software GL is byte-identical run to run here; the tolerance absorbs Mesa versions that
 // round an edge or a gradient differently, not a changed picture.

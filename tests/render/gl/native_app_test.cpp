@@ -13,9 +13,7 @@
 #include "engine/render/gl/renderer.h"
 #include "gl_probe.h"
 
-#if defined(MERGERUN_HAS_ENGINE_PHYSICS)
 #include "engine/physics/screen.h"
-#endif
 
 namespace {
 
@@ -91,11 +89,9 @@ TEST(NativeApp, FollowsWindowResizes) {
   ASSERT_NE(renderer, nullptr);
   EXPECT_EQ(renderer->ViewportWidth(), 120);
   EXPECT_EQ(renderer->ViewportHeight(), 200);
-#if defined(MERGERUN_HAS_ENGINE_PHYSICS)
   EXPECT_EQ(engine::Screen::Width(), 120);
   EXPECT_EQ(engine::Screen::Height(), 200);
   engine::Screen::Reset();
-#endif
 }
 
 TEST(NativeApp, AnUnwritableScreenshotIsAFailure) {

@@ -3,9 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/native_input.h"
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
 #include "engine/ui/pointer_input.h"
-#endif
 
 namespace {
 
@@ -103,7 +101,6 @@ TEST(NativeInput, FingersGetSmallIdsApartFromTheMouse) {
   EXPECT_FALSE(input.Assign(raw(31337, PointerPhase::Up)));
 }
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
 TEST(NativeInput, TouchesReachThePointerInputAndFocusLossCancelsThem) {
   engine::World world;
   NativeInput input(world, nullptr);
@@ -128,6 +125,5 @@ TEST(NativeInput, TouchesReachThePointerInputAndFocusLossCancelsThem) {
   input.Handle(Finger(SDL_FINGERUP, 12, 0.5f, 0.25f));
   EXPECT_EQ(input.Fed().back().phase, PointerPhase::Cancel);
 }
-#endif
 
 }  // namespace

@@ -13,13 +13,11 @@
 #include "engine/render/sprite_library.h"
 #include "engine/render/world_text.h"
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
-#endif
 
 namespace rendertest {
 namespace {
@@ -54,7 +52,6 @@ engine::GameObject& Place(engine::World& world, const char* name, std::shared_pt
   return o;
 }
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
 engine::GameObject& UiObject(engine::World& world, const char* name, engine::GameObject& parent, glm::vec2 anchor,
                              glm::vec2 position, glm::vec2 size) {
   engine::GameObject& o = world.CreateObject(name, &parent.GetTransform());
@@ -127,7 +124,6 @@ void BuildHud(engine::World& world) {
   engine::GameObject& price = UiObject(world, "Price", button, {0.5f, 0.5f}, {0, 3}, {300, 90});
   Label(price, "ADD $5", 46, cream, engine::TextLabel::Alignment::MiddleCenter, 4.5f);
 }
-#endif
 
 }  // namespace
 
@@ -196,9 +192,7 @@ void BuildRenderFixtureScene(engine::World& world) {
   auto& text = label.AddComponent<engine::WorldText>("+$25", 0.5f);
   text.color = {0.55f, 0.92f, 0.45f, 1};
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
   BuildHud(world);
-#endif
 }
 
 }  // namespace rendertest

@@ -17,18 +17,14 @@
 #include "gl_probe.h"
 #include "gl_test_context.h"
 
-#if defined(MERGERUN_HAS_ENGINE_ANIM)
 #include "engine/anim/particle_effect.h"
-#endif
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
 #include "engine/render/sprite_library.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
-#endif
 
 namespace {
 
@@ -236,7 +232,6 @@ TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   ExpectColor(Center(), glm::vec3(0.3f, 0.8f, 0.3f));
 }
 
-#if defined(MERGERUN_HAS_ENGINE_ANIM)
 TEST_F(RendererTest, ParticlesDrawAsSoftCameraFacingQuads) {
   const glm::vec3 background(0.8f, 0.9f, 0.95f);
   FrontCamera(glm::vec4(background, 1));
@@ -263,9 +258,7 @@ TEST_F(RendererTest, ParticlesDrawAsSoftCameraFacingQuads) {
   EXPECT_GT(rim.r, background.r) << "the rim blends toward the background";
   EXPECT_GT(rim.g, 0.3f + 0.05f);
 }
-#endif
 
-#if defined(MERGERUN_HAS_ENGINE_UI)
 // An overlay canvas over the whole 96 x 96 screen with one child rectangle.
 class CanvasRenderTest : public RendererTest {
  protected:
@@ -357,6 +350,5 @@ TEST_F(CanvasRenderTest, TextLabelDrawsInItsRectangleWithOutline) {
   EXPECT_GT(outline, 40);
   EXPECT_EQ(below, 0) << "the text stays in the upper half, its rectangle";
 }
-#endif
 
 }  // namespace
