@@ -95,6 +95,7 @@ void Tweens::Reserve(std::size_t count) {
   const std::size_t chunks = (count + kChunkSize - 1) / kChunkSize;
   chunks_.reserve(chunks);
   while (chunks_.size() < chunks) chunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
+  while (setterChunks_.size() < chunks) setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
 }
 
 uint32_t Tweens::Locate(uint32_t id, uint32_t generation) const {
@@ -113,6 +114,22 @@ float* Tweens::FieldOf(const Hot& hot) {
 void Tweens::SetField(Hot& hot, float* field) {
   static_assert(sizeof(float*) <= 2 * sizeof(float), "a field address fits in from[2..3]");
   std::memcpy(&hot.from[2], &field, sizeof field);
+}
+
+bool Tweens::WriteValue(uint32_t index, const glm::vec4& value) {
+  Setter& setter = SetterOf(hot_[index].id);  // chunks never move: safe while it runs
+  bool ok = false;
+  if (advancing_) {
+    // Inside an advance nothing can advance again, so the callback depth need not count.
+    World::Guard(nullptr, "tween callback", [&] {
+      setter(value);
+      ok = true;
+    });
+  } else {
+    ok = RunCallback([&] { setter(value); });
+  }
+  if (!ok) Drop(index);
+  return ok;
 }
 
 template <class F>
@@ -140,6 +157,7 @@ TweenHandle Tweens::Create(TweenKind kind, const TweenTarget& target, float dura
     id = static_cast<uint32_t>(slots_.size());
     slots_.push_back(Slot{1, kNoIndex});
     if ((id >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
+    if ((id >> kChunkBits) >= setterChunks_.size()) setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
   }
   if (!(duration > 0)) duration = 0;  // negative and NaN durations complete at once
   Hot hot{};
@@ -183,7 +201,7 @@ TweenHandle Tweens::StartValue(TweenTarget owner, TweenValueType type, std::func
   hot_[index].axis = static_cast<uint8_t>(type);
   Cold& cold = ColdOf(handle.id_);
   cold.getter = std::move(getter);
-  cold.setter = std::move(setter);
+  SetterOf(handle.id_) = std::move(setter);
   return handle;
 }
 
@@ -402,8 +420,7 @@ void Tweens::Apply(uint32_t index, ObjectBase* target, float e) {
       } else {
         value = Vec4(h.from) * k + Vec4(h.to) * e;
       }
-      const uint32_t id = hot_[index].id;
-      if (!RunCallback([&] { ColdOf(id).setter(value); })) Drop(index);
+      WriteValue(index, value);
       return;
     }
     case TweenKind::Rotate:
@@ -490,7 +507,7 @@ void Tweens::Release(uint32_t id) {
   cold.onComplete = nullptr;
   cold.onKill = nullptr;
   cold.getter = nullptr;
-  cold.setter = nullptr;
+  SetterOf(id) = nullptr;
   cold.shake.clear();
   slots_[id].dense = kNoIndex;
   freeIds_.push_back(id);
@@ -722,6 +739,14 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
         break;
       case TweenKind::Scale:
         static_cast<Transform*>(target)->SetLocalScale(Vec3(h.from) * k + Vec3(h.to) * e);
+        break;
+      case TweenKind::Value:
+        if (h.axis == static_cast<uint8_t>(TweenValueType::Float)) {
+          WriteValue(index, glm::vec4(h.from[0] * k + h.to[0] * e, 0, 0, 0));
+        } else {
+          Apply(index, target, e);
+        }
+        base = hot_.data();  // the setter may have started tweens
         break;
       default:
         Apply(index, target, e);

@@ -140,7 +140,6 @@ class Tweens final : public WorldSystem {
     std::function<void()> onComplete;
     std::function<void()> onKill;
     std::function<glm::vec4()> getter;
-    std::function<void(const glm::vec4&)> setter;
     std::vector<glm::vec3> shake;  // shake offsets; the last one is 0
     glm::vec4 param{0};            // end parameter as given
     int32_t loops = 1;             // plays in all; -1 endless
@@ -160,6 +159,12 @@ class Tweens final : public WorldSystem {
   // Index in hot_ of a running tween, or kNoIndex.
   uint32_t Locate(uint32_t id, uint32_t generation) const;
   Cold& ColdOf(uint32_t id) { return chunks_[id >> kChunkBits][id & (kChunkSize - 1)]; }
+  // Value setters sit apart from the rest of the cold data, densely, in chunks that never
+  // move: a frame of value tweens reads one after another.
+  using Setter = std::function<void(const glm::vec4&)>;
+  Setter& SetterOf(uint32_t id) { return setterChunks_[id >> kChunkBits][id & (kChunkSize - 1)]; }
+  // Writes `value` through the tween's setter; false when the setter threw (then dropped).
+  bool WriteValue(uint32_t index, const glm::vec4& value);
   const Cold& ColdOf(uint32_t id) const { return chunks_[id >> kChunkBits][id & (kChunkSize - 1)]; }
 
   TweenHandle Create(TweenKind kind, const TweenTarget& target, float duration, const glm::vec4& param);
@@ -195,6 +200,7 @@ class Tweens final : public WorldSystem {
   std::vector<float> times_;  // per entry of hot_: seconds into the current loop; negative
                               // while in the delay
   std::vector<std::unique_ptr<Cold[]>> chunks_;
+  std::vector<std::unique_ptr<Setter[]>> setterChunks_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeIds_;
   std::size_t running_ = 0;
