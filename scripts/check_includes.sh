@@ -2,6 +2,7 @@
 # Fails when a source file includes against the layers' dependency direction:
 #   engine/core   <- every other engine part; engine/* <- game/, modules/
 #   game/ and modules/ never see each other; content/ wires them; app/ links the lot.
+#   Inside the game: core <- services <- runner <- board (the board hands items to the runner).
 # Inside the engine, each part may include only the parts listed for it below; the GL
 # renderer sees plain scene data (core, render) and never the scene components of the
 # other parts. Window, GL and browser headers belong to engine/platform and
@@ -19,6 +20,9 @@ layer_of() {
     engine/render/gl/*) echo engine/render/gl ;;
     engine/render/frame/*) echo engine/render/frame ;;
     engine/*/*) local rest="${1#engine/}"; echo "engine/${rest%%/*}" ;;
+    game/core/*) echo game/core ;;
+    game/runner/*) echo game/runner ;;
+    game/services/*) echo game/services ;;
     game/*) echo game ;;
     modules/*) echo modules ;;
     content/*) echo content ;;
@@ -42,6 +46,9 @@ allowed_for() {
     engine/render/gl) echo '^engine/(core/|render/[a-z_]+\.h$|render/gl/|render/frame/frame_collector\.h$)' ;;
     engine/platform) echo '^engine/' ;;
     engine/*) echo '^engine/' ;;
+    game/core) echo '^(engine|game/core)/' ;;
+    game/runner) echo '^(engine|game/(core|runner|services))/' ;;
+    game/services) echo '^(engine|game/(core|services))/' ;;
     game) echo '^(engine|game)/' ;;
     modules) echo '^(engine|modules)/' ;;
     content) echo '^(engine|game|modules|content)/' ;;

@@ -6,7 +6,7 @@
 #include "engine/tween/tween_functions.h"
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
-#include "game/board/item_level.h"
+#include "game/core/item_level.h"
 #include "game/core/model_list.h"
 
 using engine::Ease;

@@ -13,7 +13,7 @@
 #include "game/board/element.h"
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
-#include "game/board/item_level.h"
+#include "game/core/item_level.h"
 #include "game/core/input_panel.h"
 #include "game/runner/character.h"
 #include "game/runner/follow_camera.h"

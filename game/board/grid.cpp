@@ -6,7 +6,7 @@
 #include "engine/core/settings_store.h"
 #include "game/board/element.h"
 #include "game/board/grid_box.h"
-#include "game/board/item_level.h"
+#include "game/core/item_level.h"
 #include "game/core/button_pulse.h"
 #include "game/core/game_manager.h"
 #include "game/core/model_list.h"

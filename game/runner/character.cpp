@@ -5,7 +5,7 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
-#include "game/board/item_level.h"
+#include "game/core/item_level.h"
 #include "game/core/model_list.h"
 #include "game/core/stored_int.h"
 
