@@ -8,6 +8,7 @@ void RunnerInputSwitch::Use(bool useJoystick) {
   if (joystick) joystick->SetActive(useJoystick);
   if (rider) rider->moveData.horizontalMovementSpeed = useJoystick ? joystickSpeed : fingerSpeed;
   if (caption) caption->text = useJoystick ? "JOYSTICK" : "FINGER";
+  if (hint) hint->text = useJoystick ? "drag the stick to steer" : "swipe to steer";
 }
 
 }  // namespace content

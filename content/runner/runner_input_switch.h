@@ -18,7 +18,8 @@ class RunnerInputSwitch : public engine::Component {
   engine::Handle<engine::GameObject> finger;    // carries the swerve source
   engine::Handle<engine::GameObject> joystick;  // the joystick's touch area
   engine::Handle<MoveBase> rider;
-  engine::Handle<engine::TextLabel> caption;
+  engine::Handle<engine::TextLabel> caption;  // names the mode
+  engine::Handle<engine::TextLabel> hint;     // tells how to steer in it
   float fingerSpeed = 8;       // a swipe across the whole screen moves this far
   float joystickSpeed = 0.14f;  // per frame at full deflection
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/models/runner_animation.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/pointer_input.h"
@@ -39,6 +40,7 @@ void RunnerLevel::OnTick() {
       if (finishPanel) finishPanel->SetActive(true);
       if (finishEffect) finishEffect->Play();
       if (finishSound) finishSound->SetActive(true);
+      if (runnerAnimator) runnerAnimator->SetFloat(RunnerAnimation::kBlend, 0);
       return;
     case State::Finished:
       if (engine::Time::Elapsed() - finishedAt_ >= restartDelay && PressedThisFrame()) Owner().GetWorld().LoadScene(0);

@@ -6,6 +6,7 @@
 // chimes when the scene gives them.
 #pragma once
 
+#include "engine/anim/animation_controller.h"
 #include "engine/anim/particle_effect.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -32,6 +33,8 @@ class RunnerLevel : public engine::Component {
   // Optional: confetti and a chime (an object that sounds while shown) at the finish.
   engine::Handle<engine::ParticleEffect> finishEffect;
   engine::Handle<engine::GameObject> finishSound;
+  // Optional: the runner's animation, eased down to a jog on the spot at the finish.
+  engine::Handle<engine::AnimationController> runnerAnimator;
   float restartDelay = 1.0f;  // seconds the finish panel stays before a press restarts
 
   State GetState() const { return state_; }

@@ -48,6 +48,7 @@ struct Hud {
   JoystickInput* joystick = nullptr;
   engine::Button* inputButton = nullptr;
   engine::TextLabel* inputCaption = nullptr;
+  engine::TextLabel* hint = nullptr;
 };
 
 Hud BuildHud(World& world) {
@@ -89,12 +90,13 @@ Hud BuildHud(World& world) {
   hud.inputButton = &button.AddComponent<engine::Button>();
 
   // Before the run.
-  GameObject& start = ui.Node("StartPanel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -120}, {860, 330});
+  GameObject& start = ui.Node("StartPanel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {860, 330});
   ui.Rounded(start, navy).raycastTarget = false;
   GameObject& tap = ui.Node("Tap", start.GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -40}, {820, 140});
   ui.Label(tap, "TAP TO RUN", 120, palette::kHazardYellow).raycastTarget = false;
   GameObject& hint = ui.Node("Hint", start.GetTransform(), {0.5f, 0}, {0.5f, 0}, {0, 50}, {820, 90});
-  ui.Label(hint, "swipe to steer", 70).raycastTarget = false;
+  hud.hint = &ui.Label(hint, "swipe to steer", 70);
+  hud.hint->raycastTarget = false;
   hud.startPanel = &start;
 
   // At the finish.
@@ -186,12 +188,14 @@ void BuildRunnerScene(World& world) {
   confetti.GetTransform().SetLocalPosition({0, 4, -1});
   flow.finishEffect = &confetti;
   flow.finishSound = &SoundObject(world, "FinishSound", Sound::Merge);
+  flow.runnerAnimator = model.animator;
 
   auto& inputSwitch = flow.Owner().AddComponent<RunnerInputSwitch>();
   inputSwitch.finger = &fingerInput;
   inputSwitch.joystick = hud.joystickArea;
   inputSwitch.rider = &rider;
   inputSwitch.caption = hud.inputCaption;
+  inputSwitch.hint = hud.hint;
   inputSwitch.Use(false);
   engine::Handle<RunnerInputSwitch> switchHandle(inputSwitch);
   hud.inputButton->onClick.Subscribe([switchHandle] { switchHandle->Toggle(); });

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "modules/movement/input_listener.h"
 #include "modules/movement/joystick_input.h"
 #include "modules/movement/swerve_input_default.h"
 #include "modules/movement/swerve_input_path.h"
@@ -14,6 +15,39 @@
 namespace {
 
 using SwerveInputTest = MovementFixture;
+
+// Journals each notification with its object's name; subscribes while enabled, as the
+// template's listeners do.
+class NamedListener : public engine::Component {
+ public:
+  explicit NamedListener(std::vector<std::string>* journal) : journal_(journal) {}
+  void OnEnable() override {
+    const std::string name = Owner().Name();
+    input_.Subscribe([this, name] { journal_->push_back(name + " pressed"); },
+                     [this, name] { journal_->push_back(name + " released"); },
+                     [this, name](glm::vec2) { journal_->push_back(name + " drag"); });
+  }
+  void OnDisable() override { input_.Unsubscribe(); }
+
+ private:
+  std::vector<std::string>* journal_;
+  InputListener input_;
+};
+
+TEST_F(SwerveInputTest, ListenersHearTheNotificationsInTheOrderTheySubscribed) {
+  auto& a = world.CreateObject("A").AddComponent<NamedListener>(&journal);
+  auto& b = world.CreateObject("B").AddComponent<NamedListener>(&journal);
+  world.CreateObject("C").AddComponent<NamedListener>(&journal);
+  InputBase::OnInputPressed();
+  EXPECT_EQ(Take(), (Lines{"A pressed", "B pressed", "C pressed"}));
+  b.SetEnabled(false);
+  InputBase::OnInputDrag({1, 0});
+  EXPECT_EQ(Take(), (Lines{"A drag", "C drag"}));
+  b.SetEnabled(true);  // subscribes again, now last
+  a.SetEnabled(false);
+  InputBase::OnInputReleased();
+  EXPECT_EQ(Take(), (Lines{"C released", "B released"}));
+}
 
 TEST_F(SwerveInputTest, DefaultSendsTheFingersMovementPerFrameInPixels) {
   world.CreateObject("Input").AddComponent<SwerveInput_Default>();
