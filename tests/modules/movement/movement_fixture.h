@@ -27,9 +27,7 @@ class MovementFixture : public ::testing::Test {
     engine::Random::Seed(20261224);
   }
   void TearDown() override {
-    for (auto id : pressIds_) InputBase::OnInputPressed.Unsubscribe(id);
-    for (auto id : releaseIds_) InputBase::OnInputReleased.Unsubscribe(id);
-    for (auto id : dragIds_) InputBase::OnInputDrag.Unsubscribe(id);
+    StopJournal();
     engine::Screen::Reset();
   }
 
@@ -42,6 +40,15 @@ class MovementFixture : public ::testing::Test {
         drags.push_back(v);
         journal.push_back("drag");
       }));
+  }
+  // Drops the journal's subscriptions (the notification lists outlive the test).
+  void StopJournal() {
+    for (auto id : pressIds_) InputBase::OnInputPressed.Unsubscribe(id);
+    for (auto id : releaseIds_) InputBase::OnInputReleased.Unsubscribe(id);
+    for (auto id : dragIds_) InputBase::OnInputDrag.Unsubscribe(id);
+    pressIds_.clear();
+    releaseIds_.clear();
+    dragIds_.clear();
   }
   std::vector<std::string> Take() {
     std::vector<std::string> out;

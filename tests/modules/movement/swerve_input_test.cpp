@@ -140,7 +140,7 @@ TEST_F(SwerveInputTest, PathSourceAdvancesOnlyWithADragListenerButStepsOnceOnRel
   const float held = input._horizontalValue;
   ASSERT_GT(held, 0);
   Take();
-  TearDown();  // every listener gone
+  StopJournal();  // no listener left
   JournalInput(/*withDrag=*/false);
   touch.MoveTo({300, 300});
   touch.MoveTo({500, 300});
