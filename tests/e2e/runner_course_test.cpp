@@ -71,6 +71,7 @@ class RunnerCourseTest : public ::testing::TestWithParam<uint64_t> {
     const float side = std::abs(glm::dot(off, glm::normalize(glm::cross(glm::vec3(0, 1, 0),
                                                                            path.GetDirectionAtDistance(d)))));
     maxSide = std::max(maxSide, side);
+    maxHeight = std::max(maxHeight, follower->GetTransform().Position().y);
     EXPECT_LE(side, content::runner::kRoadWidth * 0.5f - 0.4f) << "frame " << engine::Time::FrameCount();
     EXPECT_LT(std::abs(off.y - 1), 0.3f) << "the rider stays a metre above the road, frame " << engine::Time::FrameCount();
   }
@@ -84,6 +85,7 @@ class RunnerCourseTest : public ::testing::TestWithParam<uint64_t> {
   MoneyManager* money = nullptr;
   MultiplePathGenerator* course = nullptr;
   float maxSide = 0;
+  float maxHeight = -1e9f;
 };
 
 TEST_P(RunnerCourseTest, RunsTheCourseFromStartToFinishWithAScriptedFinger) {
@@ -118,6 +120,10 @@ TEST_P(RunnerCourseTest, RunsTheCourseFromStartToFinishWithAScriptedFinger) {
   // Every piece of the course was run over: holders and middle pieces, seven paths in all.
   EXPECT_EQ(course->ArrangedPathPieces().size(), 7u);
   EXPECT_EQ(level->PathChanges(), 7);
+  // Over the hump of a ramp (2.6 high) and the arch of a bridge (1.4), whichever were drawn.
+  bool ramp = false;
+  for (const auto& piece : course->ArrangedPathPieces()) ramp |= piece->Name() == "Ramp";
+  EXPECT_GT(maxHeight, ramp ? 2.2f : 1.0f) << "the runner rode the middle pieces' own paths";
   EXPECT_EQ(follower->CurrentPath(), course->PathHolders().back()->GetComponent<engine::PathComponent>());
   EXPECT_GT(money->CurrentMoney(), moneyAtStart + 600) << "a unit a frame over a run of more than ten seconds";
   EXPECT_FALSE(rider->ShouldMoveNow()) << "stopped at the finish";
