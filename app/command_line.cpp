@@ -19,6 +19,28 @@ ParseResult Fail(std::string message) {
   return {std::nullopt, 2, message + "\nTry 'mergerun --help'."};
 }
 
+bool Given(const std::vector<std::string>& args, const char* option) {
+  for (const std::string& a : args)
+    if (a == option) return true;
+  return false;
+}
+
+// Combinations that cannot mean anything: a replay takes its seed, size and length from the
+// recording and never touches a save; the bot's length is its own.
+std::optional<std::string> CheckPlayModes(const std::vector<std::string>& args, const Options& options) {
+  if (!options.replayPath.empty()) {
+    for (const char* o : {"--record", "--seed", "--size", "--frames", "--data-dir", "--bot"})
+      if (Given(args, o)) return std::string("--replay cannot be combined with ") + o + ": the recording decides";
+  }
+  if (options.botSeconds > 0 && Given(args, "--frames")) return "--bot runs its own length; drop --frames";
+  if (options.botSeconds > 0 && Given(args, "--data-dir"))
+    return "--bot always plays on a fresh save of its own; drop --data-dir";
+  if (!options.botCsvPath.empty() && options.botSeconds == 0) return "--bot-csv needs --bot";
+  const bool playMode = !options.replayPath.empty() || !options.recordPath.empty() || options.botSeconds > 0;
+  if (playMode && Given(args, "--scene")) return "--record, --replay and --bot play the merge game; drop --scene";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string HelpText(const std::vector<SceneChoice>& scenes) {
@@ -35,7 +57,13 @@ std::string HelpText(const std::vector<SceneChoice>& scenes) {
          "  --seed N             seed the shared random generator (reproducible runs)\n"
          "  --size WxH           window size in pixels (default 540x960)\n"
          "  --screenshot FILE    after the frames (default 60), write a PNG of the last one\n"
-         "  --scene NAME         open that scene instead of the game (see below)\n";
+         "  --scene NAME         open that scene instead of the game (see below)\n"
+         "  --record FILE        record the seed, the screen size and every touch to FILE\n"
+         "  --replay FILE        play a recording (fixed 1/60 s frames, a fresh save) and print\n"
+         "                       the hash of the final game state\n"
+         "  --bot SECONDS        let the autoplay bot play this much game time on a fresh save,\n"
+         "                       as fast as the machine goes, then print its report\n"
+         "  --bot-csv FILE       with --bot: write gold, income, prices and levels every second\n";
   if (!scenes.empty()) {
     text += "\nScenes:\n";
     for (const auto& [name, summary] : scenes) {
@@ -97,10 +125,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::ve
         return Fail("unknown scene '" + v + "' (scenes: " + names + ")");
       }
       options.scene = v;
+    } else if (arg == "--record") {
+      if (!value(v) || v.empty()) return Fail("--record needs a file name");
+      options.recordPath = v;
+    } else if (arg == "--replay") {
+      if (!value(v) || v.empty()) return Fail("--replay needs a recording");
+      options.replayPath = v;
+    } else if (arg == "--bot") {
+      if (!value(v) || !ParseNumber(v, options.botSeconds) || options.botSeconds < 1 || options.botSeconds > 86400)
+        return Fail("--bot needs whole seconds of game time, 1 to 86400");
+    } else if (arg == "--bot-csv") {
+      if (!value(v) || v.empty()) return Fail("--bot-csv needs a file name");
+      options.botCsvPath = v;
     } else {
       return Fail("unknown option '" + arg + "'");
     }
   }
+  if (auto message = CheckPlayModes(args, options)) return Fail(*message);
   if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
   if (options.scene.empty() && !scenes.empty()) options.scene = scenes.front().first;
   if (!options.screenshotPath.empty() && options.headless)

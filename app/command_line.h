@@ -22,6 +22,10 @@ struct Options {
   int height = 960;
   std::string screenshotPath;
   std::string scene;  // one of the scene choices given to the parser; empty: the first
+  std::string recordPath;  // --record: write the run's seed, size and pointer events here
+  std::string replayPath;  // --replay: play this recording and print the final state's hash
+  int botSeconds = 0;      // --bot: > 0 runs the autoplay bot for this much game time
+  std::string botCsvPath;  // --bot-csv: the bot's CSV of the economy over game time
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/play_modes.h"
 #include "content/scene_registry.h"
 #include "engine/core/file_settings_backend.h"
 #include "engine/core/log.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
   }
+
+  if (app::IsPlayMode(options)) return app::RunPlayMode(options, [] { return stopRequested != 0; });
 
   if (options.seed) engine::Random::Seed(*options.seed);
   engine::SettingsStore::UseBackend(std::make_unique<engine::FileSettingsBackend>(options.dataDir));

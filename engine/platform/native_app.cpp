@@ -130,7 +130,7 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const float real = float(double(now - last) / ticksPerSecond);
     last = now;
-    world.Step(fixedFrames ? kFixedDelta : std::clamp(real, 0.0f, kMaxFrameDelta));
+    world.Step(fixedFrames || options.fixedStep ? kFixedDelta : std::clamp(real, 0.0f, kMaxFrameDelta));
 
     const bool lastFrame = frameLimit > 0 && frame + 1 == frameLimit;
     if (lastFrame && !options.screenshotPath.empty()) {

@@ -17,6 +17,9 @@ struct NativeAppOptions {
   // picture is written here as a PNG.
   std::string screenshotPath;
   std::string title = "Merge Run";
+  // Every frame advances exactly 1/60 s of game time, whatever the real time took, while the
+  // loop still keeps to the frame rate (a recording: its replay steps the same frames).
+  bool fixedStep = false;
 };
 
 // Runs `world` in a window until it is closed, Escape is pressed or the frames are done.
