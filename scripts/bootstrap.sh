@@ -11,6 +11,8 @@ packages=(
   fonts-lato fonttools
   libtweeny-dev
   emscripten chromium nodejs
+  gnuplot-nox
+  clang libclang-rt-14-dev
 )
 
 missing=()
