@@ -20,8 +20,16 @@ struct ProgramResult {
   std::string output;
 };
 
-inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  std::string command = Quote(program);
+// `environment` entries ("NAME=value") are set for that run only.
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment = {}) {
+  std::string command;
+  if (!environment.empty()) {
+    command = "env";
+    for (const std::string& e : environment) command += " " + Quote(e);
+    command += " ";
+  }
+  command += Quote(program);
   for (const std::string& a : args) command += " " + Quote(a);
   command += " 2>&1";
   ProgramResult result;

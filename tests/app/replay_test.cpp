@@ -94,8 +94,11 @@ TEST(Replay, ScriptedPlayReplaysToTheSameStateInTheProgram) {
   ASSERT_EQ(headless.code, 0) << headless.output;
   EXPECT_EQ(apptest::HashAfter(headless.output), recorded) << headless.output;
 #ifdef MERGERUN_BINARY
-  // The windowed program (SDL's offscreen driver without a display) renders every frame.
-  const auto window = apptest::RunProgram(MERGERUN_BINARY, {"--replay", kRecording.string()});
+  // The windowed program (SDL's offscreen driver without a display) renders every frame. In
+  // the sanitizer build its GL driver leaves 240 bytes from a module unloaded at exit, which
+  // LeakSanitizer cannot name or suppress; the leak check stays on for every other run here.
+  const auto window = apptest::RunProgram(MERGERUN_BINARY, {"--replay", kRecording.string()},
+                                          {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   ASSERT_EQ(window.code, 0) << window.output;
   EXPECT_EQ(apptest::HashAfter(window.output), recorded) << window.output;
 #endif
