@@ -1,9 +1,7 @@
 #include "engine/render/font_atlas.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC  // keep stb's symbols private to this file: other parts may embed it too
@@ -20,7 +18,43 @@ namespace engine {
 struct FontAtlas::Impl {
   std::vector<std::uint8_t> bytes;
   stbtt_fontinfo info{};
+  // Where each glyph's distance field goes in the atlas, and whether it is there yet: the
+  // atlas is laid out at once, each field is computed the first time its glyph is asked
+  // for (start-up computes only what the first frames show).
+  struct Cell {
+    int glyphIndex = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool baked = false;
+  };
+  std::unordered_map<char32_t, Cell> cells;
+  float bakeScale = 0;
+  int padding = 0;
+  float pixelDistScale = 0;
+  int atlasWidth = 0;
+
+  void Bake(char32_t codepoint, Texture& atlas);
 };
+
+void FontAtlas::Impl::Bake(char32_t codepoint, Texture& atlas) {
+  auto it = cells.find(codepoint);
+  if (it == cells.end() || it->second.baked) return;
+  Cell& cell = it->second;
+  cell.baked = true;
+  if (cell.w == 0) return;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf = stbtt_GetGlyphSDF(&info, bakeScale, cell.glyphIndex, padding, 128, pixelDistScale, &w, &h, &xoff, &yoff);
+  if (!sdf) return;
+  if (w == cell.w && h == cell.h) {
+    // Our textures run bottom-up: flip stb's top-down rows as we copy.
+    std::vector<std::uint8_t>& pixels = atlas.EditPixels();
+    for (int row = 0; row < h; ++row) {
+      const int dstRow = cell.y + (h - 1 - row);
+      std::memcpy(&pixels[std::size_t(dstRow) * atlasWidth + cell.x], sdf + std::size_t(row) * w, std::size_t(w));
+    }
+    atlas.MarkChanged();
+  }
+  stbtt_FreeSDF(sdf, nullptr);
+}
 
 namespace {
 
@@ -56,92 +90,65 @@ FontAtlas::FontAtlas(std::span<const std::uint8_t> ttf, float bakeSize, int padd
   lineGap_ = lineGap * scale_;
 
   // Distance field: 128 on the edge, falling to 0 `padding` pixels outside.
-  const unsigned char onEdge = 128;
   const float pixelDistScale = 128.0f / padding;
   distancePerUnit_ = pixelDistScale * bakeSize / 255.0f;
   maxOutline_ = float(padding) / bakeSize * 0.9f;
+  impl_->bakeScale = bakeScale;
+  impl_->padding = padding;
+  impl_->pixelDistScale = pixelDistScale;
 
-  struct Baked {
+  // Every glyph's metrics and field box now (the box is the one stb's distance field has:
+  // the bitmap box grown by the padding), the fields themselves on first use.
+  struct Placed {
     GlyphInfo glyph;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> pixels;  // rows top-down as stb gives them
+    Impl::Cell cell;
   };
-  const std::vector<char32_t> codepoints = BakedCodepoints();
-  std::vector<Baked> baked(codepoints.size());
-  auto bake = [&](std::size_t i) {
-    const char32_t cp = codepoints[i];
+  std::vector<Placed> placed;
+  for (char32_t cp : BakedCodepoints()) {
     const int index = stbtt_FindGlyphIndex(&info, int(cp));
-    if (index == 0 && cp != U' ') return;
-    Baked& b = baked[i];
-    b.glyph.codepoint = cp;
-    b.glyph.glyphIndex = index;
+    if (index == 0 && cp != U' ') continue;
+    Placed p;
+    p.glyph.codepoint = cp;
+    p.glyph.glyphIndex = index;
+    p.cell.glyphIndex = index;
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-    b.glyph.advance = advance * scale_;
-    int xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, bakeScale, index, padding, onEdge, pixelDistScale, &b.w, &b.h, &xoff, &yoff);
-    if (sdf) {
-      b.pixels.assign(sdf, sdf + std::size_t(b.w) * b.h);
-      stbtt_FreeSDF(sdf, nullptr);
+    p.glyph.advance = advance * scale_;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, index, bakeScale, bakeScale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+    if (x0 != x1 && y0 != y1) {
+      x0 -= padding, y0 -= padding, x1 += padding, y1 += padding;
+      p.cell.w = x1 - x0;
+      p.cell.h = y1 - y0;
       // stb's offsets are y down from the baseline to the bitmap's top-left corner.
-      b.glyph.quadMin = glm::vec2(float(xoff), float(-(yoff + b.h))) / bakeSize;
-      b.glyph.quadMax = glm::vec2(float(xoff + b.w), float(-yoff)) / bakeSize;
-    } else {
-      b.w = b.h = 0;  // blank glyph (space)
+      p.glyph.quadMin = glm::vec2(float(x0), float(-(y0 + p.cell.h))) / bakeSize;
+      p.glyph.quadMax = glm::vec2(float(x0 + p.cell.w), float(-y0)) / bakeSize;
     }
-  };
-  // The distance fields are most of the start-up's own work: glyphs bake independently (stb
-  // only reads the font), so several threads share them where the platform has threads.
-#if defined(__EMSCRIPTEN__)
-  for (std::size_t i = 0; i < codepoints.size(); ++i) bake(i);
-#else
-  {
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < codepoints.size();) bake(i);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    placed.push_back(p);
   }
-#endif
-  // Code points the font lacks were left unbaked (codepoint still 0).
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < baked.size(); ++i)
-    if (baked[i].glyph.codepoint == codepoints[i]) {
-      if (kept != i) baked[kept] = std::move(baked[i]);
-      ++kept;
-    }
-  baked.resize(kept);
 
   // Shelf packing into a fixed-width atlas, one texel of gap against bleeding.
   const int atlasWidth = 1024;
+  impl_->atlasWidth = atlasWidth;
   int x = 1, y = 1, shelf = 0;
-  std::vector<glm::ivec2> at(baked.size());
-  for (std::size_t i = 0; i < baked.size(); ++i) {
-    if (baked[i].w == 0) continue;
-    if (x + baked[i].w + 1 > atlasWidth) x = 1, y += shelf + 1, shelf = 0;
-    at[i] = {x, y};
-    x += baked[i].w + 1;
-    shelf = std::max(shelf, baked[i].h);
+  for (Placed& p : placed) {
+    if (p.cell.w == 0) continue;
+    if (x + p.cell.w + 1 > atlasWidth) x = 1, y += shelf + 1, shelf = 0;
+    p.cell.x = x;
+    p.cell.y = y;
+    x += p.cell.w + 1;
+    shelf = std::max(shelf, p.cell.h);
   }
   int atlasHeight = 1;
   while (atlasHeight < y + shelf + 1) atlasHeight *= 2;
   std::vector<std::uint8_t> pixels(std::size_t(atlasWidth) * atlasHeight, 0);
-  for (std::size_t i = 0; i < baked.size(); ++i) {
-    Baked& b = baked[i];
-    if (b.w > 0) {
-      // Our textures run bottom-up: flip stb's top-down rows as we copy.
-      for (int row = 0; row < b.h; ++row) {
-        const int dstRow = at[i].y + (b.h - 1 - row);
-        std::memcpy(&pixels[std::size_t(dstRow) * atlasWidth + at[i].x], &b.pixels[std::size_t(row) * b.w], b.w);
-      }
-      b.glyph.uvMin = glm::vec2(float(at[i].x) / atlasWidth, float(at[i].y) / atlasHeight);
-      b.glyph.uvMax = glm::vec2(float(at[i].x + b.w) / atlasWidth, float(at[i].y + b.h) / atlasHeight);
+  for (Placed& p : placed) {
+    if (p.cell.w > 0) {
+      p.glyph.uvMin = glm::vec2(float(p.cell.x) / atlasWidth, float(p.cell.y) / atlasHeight);
+      p.glyph.uvMax = glm::vec2(float(p.cell.x + p.cell.w) / atlasWidth, float(p.cell.y + p.cell.h) / atlasHeight);
     }
-    glyphs_[b.glyph.codepoint] = b.glyph;
+    glyphs_[p.glyph.codepoint] = p.glyph;
+    impl_->cells[p.glyph.codepoint] = p.cell;
   }
   atlas_ = std::make_shared<Texture>(atlasWidth, atlasHeight, std::move(pixels), TextureFormat::R8);
   atlas_->repeat = false;
@@ -161,7 +168,12 @@ const FontAtlas& FontAtlas::Default() {
 
 const GlyphInfo& FontAtlas::Glyph(char32_t codepoint) const {
   auto it = glyphs_.find(codepoint);
-  return it == glyphs_.end() ? fallback_ : it->second;
+  if (it == glyphs_.end()) {
+    impl_->Bake(U'?', *atlas_);
+    return fallback_;
+  }
+  impl_->Bake(codepoint, *atlas_);
+  return it->second;
 }
 
 float FontAtlas::Kerning(char32_t left, char32_t right) const {

@@ -26,6 +26,8 @@ class Texture {
   TextureFormat Format() const { return format_; }
   int Channels() const { return format_ == TextureFormat::Rgba8 ? 4 : 1; }
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  // The pixels to change in place (same size and format); call MarkChanged() afterwards.
+  std::vector<std::uint8_t>& EditPixels() { return pixels_; }
   // Replaces the image (same checks as the constructor) and bumps the version.
   void SetPixels(int width, int height, std::vector<std::uint8_t> pixels);
   // Colour of the texel at (x, y), channels in [0, 1]; R8 reads as (1, 1, 1, r).
