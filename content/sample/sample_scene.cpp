@@ -125,9 +125,9 @@ GameObject& BuildRunnerLap(World& world) {
   runner.root->GetTransform().SetLocalPosition({kTrackRadius, 0, 0});
   // The lap turns counter-clockwise seen from above (+Y): at +X the runner heads towards -Z.
   runner.root->GetTransform().SetLocalEulerAngles({0, 180, 0});
-  runner.root->GetTransform().SetLocalScale(glm::vec3(0.62f));
+  runner.root->GetTransform().SetLocalScale(glm::vec3(0.75f));
   runner.animator->SetFloat(RunnerAnimation::kBlend, 0.35f);
-  ModelKit::Shadow(world, &runner.root->GetTransform(), 0.55f);
+  ModelKit::Shadow(world, &runner.root->GetTransform(), 0.6f);
   return *runner.root;
 }
 
