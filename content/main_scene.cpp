@@ -12,6 +12,7 @@
 #include "content/scene/scene_layout.h"
 #include "content/scene/settings_card.h"
 #include "content/scene/sound_library.h"
+#include "content/scene/tutorial_content.h"
 #include "content/scenes.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_controller.h"
@@ -309,6 +310,7 @@ void BuildMainScene(World& world) {
   controller.trashLayer = engine::LayerMask::Of(L::kTrashLayer);
   controller.loseCanvas = hud.lose;
   controller.UIPanel = hud.gamePlay;
+  BuildTutorial(world, hud, grid, runner);
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
 #include "game/board/element.h"
+#include "game/board/game_controller.h"
 #include "game/board/grid_box.h"
 #include "game/core/item_level.h"
 #include "game/core/button_pulse.h"
@@ -99,12 +100,15 @@ void Grid::ShowTreadmill() {
 }
 
 void Grid::OnFirstFrame() {
-  if (LoadPrice(PrefsAddKey, 5, upgradeAddCost)) Tutorial();
+  const bool firstRun = LoadPrice(PrefsAddKey, 5, upgradeAddCost);
   LoadPrice(PrefsIncomeKey, 10, upgradeIncomeCost);
   LoadPrice(PrefsNextKey, 1000, upgradeNextCost);
   SetLabel(addText, upgradeAddCost);
   SetLabel(incomeText, upgradeIncomeCost);
   SetLabel(nextText, upgradeNextCost);
+  // Last, once the shop is set up: a fault in the tutorial's scene objects cannot leave the
+  // prices unloaded.
+  if (firstRun) Tutorial();
 }
 
 void Grid::OnTick() {
@@ -209,6 +213,73 @@ void Grid::TreadmillUpgrade() {
   player->textAnim->PlayAnimation();
 }
 
+// ---- Tutorial ----------------------------------------------------------------------
+
+namespace {
+void Show(engine::Handle<engine::GameObject>& object, bool shown) { object->SetActive(shown); }
+void Show(engine::Handle<engine::Button>& button, bool shown) { button->Owner().SetActive(shown); }
+}  // namespace
+
 void Grid::Tutorial() {
-  // The guided first run is not part of this board yet: a first run starts with the shop open.
+  Show(tutorialButton, true);
+  Show(addButton, false);
+  Show(incomeButton, false);
+  Show(nextButton, false);
+  GameController& controller = GameController::Instance();
+  for (auto& clicker : controller.clickers) Show(clicker, false);
+  Show(controller.trashAnim, false);
+}
+
+void Grid::TutorialButton() {
+  if (tutorialLevel == 2) return;
+  ButtonPulse(tutorialButton->GetTransform());
+  StartRoutine("SoundKiller", SoundKiller());
+  ++tutorialLevel;
+  if (tutorialLevel == 2) {
+    Show(tutorialFinger, false);
+    TutorialMerge();
+  }
+  PlaceInFirstFreeCell([] { return 0; });
+}
+
+void Grid::TutorialMerge() {
+  Show(mergeFinger, true);
+  engine::TweenLocalMoveX(mergeFinger->GetTransform(), mergeTarget, 1.0f)
+      .SetEase(engine::Ease::OutBack)
+      .SetLoops(-1, engine::LoopType::Restart);
+  StartRoutine("MergeRoutine", MergeRoutine());
+}
+
+engine::Routine Grid::MergeRoutine() {
+  while (tutorialElement->itemLevel != 1 && tutorialElement1->itemLevel != 1) co_await engine::Wait::PhysicsStep();
+  Show(mergeFinger, false);
+  Show(equipFinger, true);
+  engine::TweenLocalMoveY(equipFinger->GetTransform(), equipTarget, 1.5f).SetLoops(-1, engine::LoopType::Restart);
+  StartRoutine("EquipRoutine", EquipRoutine());
+}
+
+engine::Routine Grid::EquipRoutine() {
+  while (tutorialChar->clothesLevel != 1) co_await engine::Wait::PhysicsStep();
+  Show(equipFinger, false);
+  Show(clickFinger, true);
+  StartRoutine("ClickRoutine", ClickRoutine());
+  Show(tapTextParent, true);
+  for (auto& clicker : GameController::Instance().clickers) Show(clicker, true);
+}
+
+engine::Routine Grid::ClickRoutine() {
+  // Equality, not "at least": the taps arrive between the checks one by one.
+  while (counter != 4) co_await engine::Wait::PhysicsStep();
+  Show(tutorialButton, false);
+  Show(addButton, true);
+  Show(incomeButton, true);
+  Show(nextButton, true);
+  Show(clickFinger, false);
+  Show(tapTextParent, false);
+  Show(GameController::Instance().trashAnim, true);
+}
+
+void Grid::ClickButton() {
+  ++counter;
+  GameController::Instance().TutorialBoost();
 }

@@ -51,10 +51,24 @@ class Grid : public engine::Component {
   int upgradeNextCost = 0, nextCostMultiplier = 0;
   engine::Handle<engine::Button> addButton, incomeButton, nextButton;
   engine::Handle<engine::Button> addButton1, incomeButton1, nextButton1;
-  engine::Handle<engine::Button> tutorialButton;
   engine::Handle<engine::Image> addImage, addIcon, incomeImage, incomeIcon, nextImage, nextIcon;
-  int tutorialLevel = 0;
-  int counter = 0;
+
+  // The first-run walkthrough, in four steps each pointed at by a finger: press the tutorial
+  // button twice (two free base clothes items), merge them, put the merged piece on the
+  // runner, tap four times. The shop buttons and the bin stay hidden until the end, the tap
+  // areas until the tap step. Nothing of it is saved: it runs when no add price is stored.
+  engine::Handle<engine::Button> tutorialButton;   // its click calls TutorialButton()
+  int tutorialLevel = 0;                           // presses so far: 0, 1 or 2
+  engine::Handle<engine::GameObject> tutorialFinger;  // at the tutorial button until its second press
+  engine::Handle<engine::GameObject> mergeFinger;  // swipes its local x to mergeTarget
+  float mergeTarget = 0;
+  engine::Handle<engine::GameObject> equipFinger;  // swipes its local y to equipTarget
+  float equipTarget = 0;
+  engine::Handle<engine::GameObject> clickFinger;
+  engine::Handle<Element> tutorialElement, tutorialElement1;  // the items of the first two cells
+  engine::Handle<Character> tutorialChar;                     // the runner whose clothes the equip step watches
+  int counter = 0;                                  // calls of ClickButton so far; never reset
+  engine::Handle<engine::GameObject> tapTextParent;  // the tap hints of the tap step
 
   static std::string GridKey(int cell) { return PrefsGridKey + std::to_string(cell); }
   static std::string EmptyKey(int cell) { return PrefsEmptyKey + std::to_string(cell); }
@@ -75,8 +89,17 @@ class Grid : public engine::Component {
   void AddNewElement();
   void IncomeUpgrade();
   void TreadmillUpgrade();
-  // The first-run walkthrough; the board calls it when no add price was stored yet.
+  // Starts the walkthrough (the first frame calls it when no add price was stored yet): the
+  // tutorial button shown; the shop buttons, the tap areas and the bin body hidden.
   void Tutorial();
+  // The tutorial button: two presses, each a free base clothes item in the first free cell
+  // (nothing on a full board); the second starts the merge step first. Later presses do
+  // nothing at all.
+  void TutorialButton();
+  // Shows the merge finger swiping and waits ("MergeRoutine") for a tutorial item at level 1.
+  void TutorialMerge();
+  // The tap control of the tap step: counts the tap and restarts the tap boost.
+  void ClickButton();
 
   // "${0}" with the price.
   static std::string PriceText(int price) { return "$" + std::to_string(price); }
@@ -92,6 +115,10 @@ class Grid : public engine::Component {
 
  private:
   engine::Routine SoundKiller();
+  // The tutorial's steps: each checks at once when started, then after every physics step.
+  engine::Routine MergeRoutine();
+  engine::Routine EquipRoutine();
+  engine::Routine ClickRoutine();
   bool HasFreeCell() const;
   void ShowTreadmill();
   // Loads a price, writing `firstRun` when it is missing or 0. Returns whether it was.

@@ -1,4 +1,4 @@
-// The first minutes of a new player on the shipped scene: tap to play, earn from the
+// The first minutes of a player past the first-run tutorial on the shipped scene: tap to play, earn from the
 // runner's steps, buy with the Add button found on the screen, merge two equal items by a
 // drag, dress the runner with the result. Gold and prices are checked after every step.
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Phones, FirstMinutes,
 TEST_P(FirstMinutes, TapBuyMergeAndEquipAsAPlayerWould) {
   engine::LogCapture log;
   ShippedScene s(kSeed);
+  ShippedScene::PastTheTutorial();
   engine::Screen::SetSize(GetParam().width, GetParam().height);
   s.Load(0);
   EXPECT_EQ(s.Gm().currentGold, 0);

@@ -62,6 +62,7 @@ float CoolDown(ShippedScene& s) {
 
 TEST(FootstepIncome, EveryLandingPaysTheIncomeOnceAndTheGoldIsStored) {
   ShippedScene s(11);
+  ShippedScene::PastTheTutorial();
   s.Load();
   s.Seconds(1);  // into the steady run
   const Stretch r = RunFor(s, 6);
@@ -83,6 +84,7 @@ TEST(FootstepIncome, EveryLandingPaysTheIncomeOnceAndTheGoldIsStored) {
 
 TEST(FootstepIncome, AnIncomePurchaseRaisesWhatEachStepPays) {
   ShippedScene s(12);
+  ShippedScene::PastTheTutorial();
   s.Load();
   ASSERT_TRUE(s.RunUntilGold(10));
   const Stretch before = RunFor(s, 3);
@@ -117,6 +119,7 @@ TEST(FootstepIncome, AnIncomePurchaseRaisesWhatEachStepPays) {
 
 TEST(FootstepIncome, TheTapBoostStepsFasterAndStillPaysEachLandingOnce) {
   ShippedScene s(13);
+  ShippedScene::PastTheTutorial();
   s.Load();
   s.Seconds(1);
   const Stretch jog = RunFor(s, 3);

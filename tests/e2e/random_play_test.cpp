@@ -61,6 +61,7 @@ class RandomPlayer {
 
   uint64_t Frames() const { return frame_; }
   uint64_t Reloads() const { return reloads_; }
+  uint64_t Resets() const { return resets_; }
   const Counts& Outcomes() const { return outcomes_; }
 
  private:
@@ -103,8 +104,15 @@ class RandomPlayer {
       case 5:
       case 6: {
         std::vector<engine::Button*> buttons;
-        for (engine::Button* b : s_.world.FindComponents<engine::Button>())
-          if (b->Owner().ActiveInHierarchy()) buttons.push_back(b);
+        // Not the settings gear and the reset with its confirmation: aimed at as often as the
+        // shop, they would start the game over every few seconds (stray touches still find
+        // them now and then, and the card's close button is aimed at while it is open).
+        for (engine::Button* b : s_.world.FindComponents<engine::Button>()) {
+          const std::string& name = b->Owner().Name();
+          if (b->Owner().ActiveInHierarchy() && name != "SettingsButton" && name != "ResetButton" &&
+              name != "ConfirmResetButton")
+            buttons.push_back(b);
+        }
         if (!buttons.empty())
           return engine::RectTransform::Ensure(buttons[Pick(static_cast<int>(buttons.size()))]->Owner())
               .ScreenRect()
@@ -153,6 +161,7 @@ class RandomPlayer {
     if (s_.Gm().currentGold < 10'000'000) s_.Gm().currentGold = 100'000'000;
     drops_.clear();
     addCost_ = s_.Board().upgradeAddCost;
+    tutorialPresses_ = s_.Board().tutorialLevel;
     const int roll = Pick(100);
     const float dt = roll < 80 ? 1.0f / 60 : roll < 90 ? 1.0f / 30 : roll < 98 ? 1.0f / 120 : 0.2f;
     log_.Clear();
@@ -195,6 +204,7 @@ class RandomPlayer {
       s_.world.Step(1.0f / 60);
       ++frame_;
       if (reset) {
+        ++resets_;
         // The player asked for a new start: an empty board, nothing worn, the first prices.
         if (BoardCounts() != Counts{} || s_.Runner().clothesLevel != 0 || s_.Runner().shoeLevel != 0)
           return "a reset left items on the board or on the runner";
@@ -314,8 +324,10 @@ class RandomPlayer {
       }
       placed += delta[l];
     }
-    if (placed != bought) {
-      why << placed << " new base items for " << bought << " purchases";
+    // A first run's tutorial button gives base clothes for free (none on a full board).
+    const int gifts = s_.Board().tutorialLevel - tutorialPresses_;
+    if (placed < bought || placed > bought + gifts) {
+      why << placed << " new base items for " << bought << " purchases and " << gifts << " tutorial presses";
       return why.str();
     }
     Snapshot();
@@ -348,9 +360,10 @@ class RandomPlayer {
   std::array<glm::vec2, 3> at_{};
   uint64_t fed_ = 0, frame_ = 0, reloads_ = 0, lastReload_ = 0;
   bool resetConfirmed_ = false;
+  uint64_t resets_ = 0;
   double now_ = 0;
   Counts counts_{};
-  int clothes_ = 0, shoes_ = 0, addCost_ = 0;
+  int clothes_ = 0, shoes_ = 0, addCost_ = 0, tutorialPresses_ = 0;
   std::array<int, 9> cellState_{};
   std::array<double, 9> changedAt_{};
   Counts outcomes_{};
@@ -397,10 +410,11 @@ TEST_P(RandomPlay, TheBoardKeepsItsPromisesUnderRoughHands) {
   RandomPlayer player(s, seed);
   const std::string fault = player.Play(events);
   const Counts& o = player.Outcomes();
-  std::printf("random play (%s): seed %llu, %llu events, %llu frames, %llu reloads; merges %d, throws %d, moves %d, "
+  std::printf("random play (%s): seed %llu, %llu events, %llu frames, %llu reloads (%llu resets); merges %d, throws %d, moves %d, "
               "equips %d, energy drinks %d, oil cans %d, purchases %d\n",
               start.name, static_cast<unsigned long long>(seed), static_cast<unsigned long long>(events),
-              static_cast<unsigned long long>(player.Frames()), static_cast<unsigned long long>(player.Reloads()), o[0],
+              static_cast<unsigned long long>(player.Frames()), static_cast<unsigned long long>(player.Reloads()),
+              static_cast<unsigned long long>(player.Resets()), o[0],
               o[1], o[2], o[3], o[4], o[5], o[6]);
   EXPECT_EQ(fault, "") << "replay with MERGERUN_RANDOM_SEED=" << seed - start.seedOffset
                        << " MERGERUN_RANDOM_EVENTS=" << events << " (" << start.name << ", failed at frame "

@@ -159,6 +159,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
 TEST(Restart, AReloadOfSceneZeroKeepsEverythingThePlayerHad) {
   engine::LogCapture log;
   ShippedScene s(kSeed);
+  ShippedScene::PastTheTutorial();
   s.Load();
   PlaySession(s, log);
   if (HasFatalFailure()) return;
@@ -194,6 +195,7 @@ TEST(Restart, AnUpgradeBoughtJustBeforeARestartKeepsItsIncome) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     ShippedScene s(kSeed);
+    ShippedScene::PastTheTutorial();
     SettingsStore::SetInt("Gold", 1000);  // a returning player's save
     s.Load();
     ASSERT_TRUE(s.RunUntilPayment());  // the next step is a good while away
@@ -220,6 +222,7 @@ TEST(Restart, ANewWorldAndTheRealProgramOnTheSameSaveDirectorySeeTheSameState) {
   Holdings before;
   {
     ShippedScene s(kSeed, SaveIn(dir.path));
+    ShippedScene::PastTheTutorial();
     s.Load();
     PlaySession(s, log);
     if (HasFatalFailure()) return;

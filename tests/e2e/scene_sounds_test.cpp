@@ -37,6 +37,7 @@ class SceneSounds : public ::testing::Test {
     if (!backend) GTEST_SKIP() << "loopback rendering unavailable: " << why;
     loopback = backend.get();
     scene.world.AddSystem<engine::AudioEngine>(std::move(backend));
+    e2e::ShippedScene::PastTheTutorial();
     scene.Load();
   }
   // Mixes the next `seconds` (interleaved stereo) and returns its loudness.

@@ -1,7 +1,7 @@
 // The settings card on the shipped scene, by touch on the screen: the gear opens it and the
 // game stands still while it is open; the sound and vibration switches are remembered across
 // a restart (a new world on the same save directory) and take effect at once; reset progress
-// asks first, then clears the save and starts the first run again.
+// asks first, then clears the save and starts the first run (and its tutorial) again.
 #include <gtest/gtest.h>
 
 #include "e2e/scratch_dir.h"
@@ -42,6 +42,7 @@ struct SettingsCard : ::testing::Test {
 
 TEST_F(SettingsCard, TimeStandsStillWhileTheCardIsOpen) {
   ShippedScene s(kSeed);
+  ShippedScene::PastTheTutorial();
   s.Load();
   s.Tap(ShippedScene::ScreenCentre());
   s.Seconds(1);
@@ -73,6 +74,7 @@ TEST_F(SettingsCard, SwitchesTakeEffectAtOnceAndAreRememberedAcrossARestart) {
   e2e::ScratchDir dir;
   {
     ShippedScene s(kSeed, e2e::SaveIn(dir.path));
+    ShippedScene::PastTheTutorial();
     s.Load();
     engine::AudioEngine& audio = s.world.GetOrAddSystem<engine::AudioEngine>();
     EXPECT_TRUE(engine::Haptics::Enabled());
@@ -155,8 +157,13 @@ TEST_F(SettingsCard, ResetAsksFirstThenClearsTheSaveAndStartsTheFirstRunAgain) {
   EXPECT_EQ(s.FilledCells(), 0);
   EXPECT_EQ(s.Gm().currentIncome, 1);
   EXPECT_EQ(s.Runner().clothesLevel, 0);
-  EXPECT_EQ(s.PriceText("AddButton"), "$5");
-  EXPECT_EQ(s.PriceText("IncomeButton"), "$10");
+  // The first run again: the tutorial's button instead of the shop, at the first prices.
+  EXPECT_TRUE(Shown(s, "TutorialButton"));
+  EXPECT_TRUE(Shown(s, "TutorialFinger"));
+  EXPECT_FALSE(Shown(s, "AddButton"));
+  EXPECT_EQ(s.Board().tutorialLevel, 0);
+  EXPECT_EQ(s.Board().addText->text, "$5");
+  EXPECT_EQ(s.Board().incomeText->text, "$10");
   EXPECT_EQ(s.Object("GamePlay").GetTransform().Find("Level")->Owner().GetComponent<engine::TextLabel>()->text,
             "LEVEL 1");
   for (int c = 0; c < 9; ++c) EXPECT_EQ(SettingsStore::GetInt(Grid::GridKey(c)), 0) << "cell " << c;

@@ -74,6 +74,9 @@ class ShippedScene {
     content::RegisterScenes(world);
   }
   ~ShippedScene() { engine::Screen::Reset(); }
+  // Makes the save one of a player past the first-run tutorial (an add price is stored), so
+  // the scene starts with the shop, the tap areas and the bin shown. Before Load().
+  static void PastTheTutorial() { engine::SettingsStore::SetInt("Add", 5); }
   ShippedScene(const ShippedScene&) = delete;
   ShippedScene& operator=(const ShippedScene&) = delete;
 

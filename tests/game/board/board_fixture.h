@@ -23,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/board/element.h"
+#include "game/board/game_controller.h"
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
 #include "game/runner/character.h"
@@ -161,6 +162,42 @@ struct Board {
       g.addCostMultiplier = 3;
       g.incomeCostMultiplier = 10;
       g.nextCostMultiplier = 1000;
+      BuildTutorial(w);
+  }
+
+  // The first-run tutorial's objects in their starting states (button, fingers and hints
+  // hidden, the button's finger shown with it); with `bareController`, a controller holding
+  // only the tap area and the bin body the tutorial hides (fixtures with a full controller
+  // clear the flag and bring their own).
+  void BuildTutorial(engine::World& w) {
+    Grid& g = *grid;
+    auto hidden = [&](const char* name, engine::Transform* parent = nullptr) {
+      auto& o = w.CreateObject(name, parent);
+      o.SetActive(false);
+      return &o;
+    };
+    auto& button = w.CreateObject("TutorialButton");
+    g.tutorialButton = &button.AddComponent<engine::Button>();
+    g.tutorialFinger = &w.CreateObject("TutorialFinger", &button.GetTransform());
+    button.SetActive(false);
+    auto& mergeRig = w.CreateObject("MergeRig");
+    mergeRig.GetTransform().SetPosition({-3, 2, 0});
+    g.mergeFinger = hidden("MergeFinger", &mergeRig.GetTransform());
+    g.mergeTarget = 2;
+    g.equipFinger = hidden("EquipFinger");
+    g.equipTarget = 4;
+    g.clickFinger = hidden("ClickFinger");
+    g.tapTextParent = hidden("TapHints");
+    g.tutorialElement = g.elements[0];
+    g.tutorialElement1 = g.elements[1];
+    g.tutorialChar = runner;
+    if (bareController) {
+      auto& c = w.CreateObject("GameController").AddComponent<GameController>();
+      c.trashAnim = &w.CreateObject("BinBody");
+      c.clickers.emplace_back(w.CreateObject("TapArea"));
+      c.character = runner;
+      c.grid = grid;
+    }
   }
 
   int ShownMill() const {
@@ -190,6 +227,7 @@ struct Board {
   GridBox& Cell(int n) { return *grid->gridBoxes[n]; }
   Element& Item(int n) { return *grid->elements[n]; }
 
+  bool bareController = true;  // see BuildTutorial
   engine::HapticsRecorder quietHaptics;  // keeps pulses out of the test log; tests nest their own
   engine::World world;
   Grid* grid = nullptr;

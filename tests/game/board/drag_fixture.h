@@ -19,7 +19,13 @@ namespace board_fixture {
 inline const glm::vec3 kShoesArea{4.5f, -3, 0}, kClothesArea{4.5f, 3, 0}, kTrash{-4.5f, -4, 0}, kNowhere{-4.5f, 4, 0};
 
 struct DragBoard : Board {
-  explicit DragBoard(bool keepSettings = false) : Board(keepSettings), touch(world) { engine::Screen::SetSize(540, 960); }
+  // A returning player (an add price is stored: the first-run tutorial is over), unless the
+  // store is kept.
+  explicit DragBoard(bool keepSettings = false) : Board(keepSettings), touch(world) {
+    engine::Screen::SetSize(540, 960);
+    if (!keepSettings) engine::SettingsStore::SetInt("Add", 5);
+    bareController = false;
+  }
   ~DragBoard() { engine::Screen::Reset(); }
 
   void Build() {
