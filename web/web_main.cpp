@@ -130,14 +130,30 @@ void AddModules(nlohmann::json& state) {
   state["upgrades"] = cards;
 }
 
+// The first-run tutorial as a player sees it: presses of its button, taps counted, which of
+// its hints are shown; and where the runner takes clothes and shoes on the screen.
+void AddTutorial(nlohmann::json& state) {
+  const Grid* grid = world ? world->FindComponent<Grid>() : nullptr;
+  if (!grid) return;
+  nlohmann::json shown = nlohmann::json::object();
+  for (const char* name : {"TutorialButton", "TutorialFinger", "MergeFinger", "EquipFinger", "ClickFinger", "TapHints",
+                           "AddButton", "TrashBin", "TapArea"})
+    shown[name] = world->FindObject(name) != nullptr;
+  state["tutorial"] = {{"level", grid->tutorialLevel}, {"counter", grid->counter}, {"shown", shown}};
+  const engine::Camera* camera = engine::Camera::Main();
+  for (const char* name : {"ClothesArea", "ShoesArea"})
+    if (const engine::GameObject* area = world->FindObject(name); area && camera)
+      state["points"][name] = ScreenPoint(glm::vec2(camera->WorldToScreenPoint(area->GetTransform().Position())));
+}
+
 }  // namespace
 
 // The game as the page sees it: the scene's name, the live gold and income, the saved board
 // levels and prices, every stored value, the board in play with its cells' screen points
-// (engine screen pixels, origin bottom-left), every shown button's centre by name, the time
-// scale, whether haptics and sound are on, the runner sample's course (see AddRunner), the
-// money and upgrade cards of the modules' sample (see AddModules), and the page loop's own
-// counters. The string stays valid until the next call.
+// (engine screen pixels, origin bottom-left), every shown button's centre by name, the
+// tutorial, the time scale, whether haptics and sound are on, the runner sample's course (see
+// AddRunner), the money and upgrade cards of the modules' sample (see AddModules), and the
+// page loop's own counters. The string stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   static std::string text;
   nlohmann::json state;
@@ -165,6 +181,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mergerun_state_json() {
   AddLiveBoard(state);
   AddButtons(state);
   AddRunner(state);
+  AddTutorial(state);
   state["timeScale"] = engine::Time::TimeScale();
   state["hapticsEnabled"] = engine::Haptics::Enabled();
   state["masterVolume"] = world ? world->GetOrAddSystem<engine::AudioEngine>().MasterVolume() : 1.0f;
