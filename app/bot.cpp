@@ -157,15 +157,20 @@ void Bot::Decide() {
     if (lowest >= 0 && dragTo(lowest, "TrashBin")) return void(++counts_.trashed);
   }
 
-  // The shop: the treadmill, then income, each when its price is a modest share of the gold;
-  // an item whenever it is affordable and a cell is free.
-  const double gold = gm->currentGold;
   auto tapButton = [&](const char* name) -> bool {
     const auto at = ScreenPoints::UiCentre(world, name);
     if (!at) return false;
     Tap(*at);
     return true;
   };
+  // A first run's tutorial (its controls are shown only then): the free ADD twice, then,
+  // once the merged piece is worn, its tap control until the shop appears.
+  if (grid->tutorialLevel < 2 && filled < 9 && tapButton("TutorialButton")) return void(++counts_.addTaps);
+  if (tapButton("TutorialTapButton")) return void(++counts_.boostTaps);
+
+  // The shop: the treadmill, then income, each when its price is a modest share of the gold;
+  // an item whenever it is affordable and a cell is free.
+  const double gold = gm->currentGold;
   if (grid->treadmillLevel < Grid::kTopTreadmillLevel && grid->upgradeNextCost > 0 &&
       grid->upgradeNextCost <= tuning_.treadmillShare * gold && tapButton("NextButton"))
     return void(++counts_.treadmillTaps);

@@ -57,7 +57,7 @@ TEST(Bot, FiveMinutesReachTheMilestonesOfItsSeed) {
 
   const std::vector<std::string> expected = {
       "bought an item", "got an energy drink", "bought income", "merged a piece", "clothes level 1",
-      "shoes level 1",  "shoes level 2",       "clothes level 2", "clothes level 3"};
+      "shoes level 1",  "shoes level 2",       "clothes level 2", "clothes level 3", "shoes level 3"};
   std::vector<std::string> sortedReached = reached, sortedExpected = expected;
   std::sort(sortedReached.begin(), sortedReached.end());
   std::sort(sortedExpected.begin(), sortedExpected.end());

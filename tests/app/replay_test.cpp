@@ -21,6 +21,20 @@ using e2e::ShippedScene;
 
 constexpr uint64_t kSeed = 20240611;
 
+// A save that starts with values (a returning player's: the add price stored, so the shop is
+// open rather than the first-run tutorial) and keeps nothing.
+class SeededBackend final : public engine::SettingsBackend {
+ public:
+  explicit SeededBackend(engine::SettingsValues values) : values_(std::move(values)) {}
+  engine::SettingsValues Load() override { return values_; }
+  void Start(const engine::SettingsTable&) override {}
+  void MarkDirty() override {}
+  bool Flush() override { return false; }
+
+ private:
+  engine::SettingsValues values_;
+};
+
 const fs::path kRecording = fs::path(MERGERUN_REPLAY_DIR) / "scripted_play.mrr";
 const fs::path kHashFile = fs::path(MERGERUN_REPLAY_DIR) / "scripted_play.hash";
 
@@ -34,7 +48,8 @@ std::string ReadAll(const fs::path& path) {
 // Plays the script, recording it to `path`; returns the final state's hash.
 std::string PlayAndRecord(const fs::path& path) {
   engine::LogCapture log;
-  auto store = std::make_unique<app::ObservedSettingsBackend>(std::make_unique<engine::MemorySettingsBackend>());
+  auto store = std::make_unique<app::ObservedSettingsBackend>(
+      std::make_unique<SeededBackend>(engine::SettingsValues{{"Add", 5}}));
   app::ObservedSettingsBackend& observed = *store;
   std::string hash;
   {
