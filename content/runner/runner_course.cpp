@@ -8,6 +8,8 @@
 
 #include "content/models/model_kit.h"
 #include "content/models/palette.h"
+#include "content/runner/runner_coin.h"
+#include "engine/core/random.h"
 #include "engine/path/road_mesh_builder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -213,6 +215,34 @@ GameObject& AddGate(World& world, const engine::PathComponent& path, float dista
   label.billboard = false;
   gate.GetTransform().SetParent(&path.GetTransform(), true);
   return gate;
+}
+
+void AddCoins(World& world, const engine::PathComponent& path, engine::Transform& rider, GameObject& money,
+              GameObject* pickupSound) {
+  static const auto face = Colored(Primitives::Cylinder(0.45f, 0.14f, 24), palette::Rarity(6));
+  static const auto rim = Colored(Primitives::Torus(0.45f, 0.06f, 24, 6), palette::Shade(palette::Rarity(6), 0.82f));
+  constexpr float kLane = 2.2f, kSpacing = 5.5f;
+  const float length = path.Length();
+  float lane = 0;
+  int inRow = 0;
+  for (float d = 14; d < length - 10; d += kSpacing) {
+    if (inRow == 0) {
+      lane = static_cast<float>(engine::Random::Range(-1, 2)) * kLane;
+      inRow = 4;
+    }
+    --inRow;
+    const glm::vec3 dir = path.GetDirectionAtDistance(d);
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), dir));
+    GameObject& coin = world.CreateObject("Coin");
+    coin.GetTransform().SetPosition(path.GetPointAtDistance(d) + right * lane + glm::vec3(0, 1, 0));
+    ModelKit::MeshObject(world, "Face", &coin.GetTransform(), face, ModelKit::VertexLit(), glm::vec3(0), {90, 0, 0});
+    ModelKit::MeshObject(world, "Rim", &coin.GetTransform(), rim, ModelKit::VertexLit(), glm::vec3(0), {90, 0, 0});
+    auto& pickup = coin.AddComponent<RunnerCoin>();
+    pickup.rider = &rider;
+    pickup.money = money.GetComponent<MoneySystem::Scripts::Managers::MoneyManager>();
+    pickup.pickupSound = pickupSound;
+    coin.GetTransform().SetParent(&path.GetTransform(), true);
+  }
 }
 
 void BuildSurroundings(World& world, const glm::vec3& centre, float extent) {

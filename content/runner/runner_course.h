@@ -32,6 +32,10 @@ void AddPillars(engine::World& world, const engine::PathComponent& path, float s
 // carries `caption`; a child of the path's object.
 engine::GameObject& AddGate(engine::World& world, const engine::PathComponent& path, float distance,
                             const char* caption);
+// Rows of spinning coins along `path`, a metre above the road, in one of three lanes that
+// changes every few coins; each pays `value` when the rider runs through it.
+void AddCoins(engine::World& world, const engine::PathComponent& path, engine::Transform& rider,
+              engine::GameObject& money, engine::GameObject* pickupSound);
 // The water plane and a few islands far off the course.
 void BuildSurroundings(engine::World& world, const glm::vec3& centre, float extent);
 

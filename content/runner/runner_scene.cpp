@@ -3,8 +3,9 @@
 // plank bridge). The runner rides the paths (PathFollower with a PathFollowerMove rider),
 // swerves with the finger or with an on-screen joystick (switched by the button at the top
 // right), changes path wherever the ground under it belongs to another one, pays one unit of
-// money a frame into the money counter, and stops at the finish line. Tap to start; at the
-// finish, tap to run a new course. Nothing of the merge game is in it.
+// money a frame into the money counter, picks up rows of coins on the roads, and stops at the
+// finish line. Tap to start; at the finish, tap to run a new course. Nothing of the merge game
+// is in it.
 #include <memory>
 
 #include "content/models/model_kit.h"
@@ -175,6 +176,10 @@ void BuildRunnerScene(World& world) {
 
   Hud hud = BuildHud(world);
   MoneyManager& money = sample::BuildMoneyManager(world, hud.root->Owner(), hud.money);
+  GameObject& coinSound = SoundObject(world, "CoinSound", Sound::Button);
+  for (const auto& holder : holders)
+    runner::AddCoins(world, *holder->GetComponent<engine::PathComponent>(), riderObject.GetTransform(),
+                     money.Owner(), &coinSound);
 
   auto& flow = world.CreateObject("Level").AddComponent<RunnerLevel>();
   flow.player = &controller;

@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "content/runner/runner_coin.h"
 #include "content/runner/runner_course.h"
 #include "content/runner/runner_input_switch.h"
 #include "content/runner/runner_level.h"
@@ -98,6 +99,8 @@ TEST_P(RunnerCourseTest, RunsTheCourseFromStartToFinishWithAScriptedFinger) {
   Check();
   ASSERT_EQ(level->GetState(), RunnerLevel::State::Running);
   const float moneyAtStart = money->CurrentMoney();
+  const std::size_t coinsAtStart = world.FindComponents<content::RunnerCoin>().size();
+  ASSERT_GT(coinsAtStart, 20u) << "rows of coins on the roads";
 
   // Swerve: a swipe of 200 px one way, a pause, back the other way, and so on.
   float direction = 1;
@@ -125,7 +128,10 @@ TEST_P(RunnerCourseTest, RunsTheCourseFromStartToFinishWithAScriptedFinger) {
   for (const auto& piece : course->ArrangedPathPieces()) ramp |= piece->Name() == "Ramp";
   EXPECT_GT(maxHeight, ramp ? 2.2f : 1.0f) << "the runner rode the middle pieces' own paths";
   EXPECT_EQ(follower->CurrentPath(), course->PathHolders().back()->GetComponent<engine::PathComponent>());
-  EXPECT_GT(money->CurrentMoney(), moneyAtStart + 600) << "a unit a frame over a run of more than ten seconds";
+  const int coins = static_cast<int>(coinsAtStart - world.FindComponents<content::RunnerCoin>().size());
+  EXPECT_GT(coins, 0) << "the swerving runner ran through some coins";
+  // A unit a frame, and 10 for each coin.
+  EXPECT_GT(money->CurrentMoney(), moneyAtStart + 600 + 10 * coins);
   EXPECT_FALSE(rider->ShouldMoveNow()) << "stopped at the finish";
   EXPECT_TRUE(world.FindObject("FinishPanel"));
 
