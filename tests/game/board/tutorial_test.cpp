@@ -140,12 +140,17 @@ TEST_F(FirstRun, TheFourthTapEndsItAndEveryTapRestartsTheBoost) {
   b.runner->clothesLevel = 1;
   b.world.Step(0.02f);
   ASSERT_TRUE(Shown(*g.clickFinger));
+  // The fixture's boost lasts 1 s: taps 0.8 s apart keep it going, each from its own tap.
   for (int tap = 1; tap <= 3; ++tap) {
     g.ClickButton();
     EXPECT_TRUE(b.controller->IsRoutineRunning("BoostRoutine")) << "tap " << tap;
-    b.Seconds(0.3);
+    b.Seconds(0.8);
+    EXPECT_TRUE(b.controller->IsRoutineRunning("BoostRoutine")) << "restarted by tap " << tap;
+    EXPECT_FLOAT_EQ(b.runner->mAnimator->Speed(), 1.4f);
     EXPECT_TRUE(Shown(*g.clickFinger)) << "tap " << tap;
   }
+  b.Seconds(0.3);
+  EXPECT_FALSE(b.controller->IsRoutineRunning("BoostRoutine")) << "1.1 s after the last tap";
   g.ClickButton();
   EXPECT_EQ(g.counter, 4);
   b.world.Step(0.02f);
