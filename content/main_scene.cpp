@@ -27,7 +27,9 @@
 #include "game/board/game_controller.h"
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
+#include "game/core/camera_aspect_fit.h"
 #include "game/core/game_manager.h"
+#include "game/core/orientation_gate.h"
 #include "game/core/level_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/runner/character.h"
@@ -102,6 +104,9 @@ void BuildMainScene(World& world) {
   cameraObject.GetTransform().SetEulerAngles(L::kCameraEuler);
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.SetFieldOfView(L::kCameraFieldOfView);
+  auto& fit = cameraObject.AddComponent<CameraAspectFit>();
+  fit.fieldOfView = L::kCameraFieldOfView;
+  fit.referenceAspect = L::kCameraReferenceAspect;
   camera.SetBackgroundColor({0.80f, 0.90f, 0.98f, 1});
   auto& follow = cameraObject.AddComponent<FollowCamera>();
   follow.targetPosition = L::kCameraBoostPosition;
@@ -126,6 +131,7 @@ void BuildMainScene(World& world) {
   uiManager.currentStackText = hud.level;
   uiManager.winLevelText = hud.winText;
   uiManager.loseLevelText = hud.loseText;
+  world.CreateObject("OrientationGate").AddComponent<OrientationGate>().card = hud.turnCard;
   uiManager.panels = {{hud.tapToPlay, PanelType::TapToPlay}, {hud.win, PanelType::Win}, {hud.lose, PanelType::Lose}};
   BuildSettingsCard(world, hud);
 
@@ -141,14 +147,19 @@ void BuildMainScene(World& world) {
     BuildCellTile(world, &cell.GetTransform(), n, 1.22f).GetTransform().SetLocalPosition({0, -kCellTileTop, 0});
     auto& box = cell.AddComponent<GridBox>();
     box.elementPosition = home;
-    Burst(world, "MergeFx", &cell.GetTransform(), {1.0f, 0.85f, 0.3f, 1}, 24, 3.5f)
-        .GetTransform()
-        .SetLocalPosition({0, 0.5f, 0});
+    // Confetti: the controller tints it with the new tier's colour at each merge.
+    engine::ParticleEffect& confetti = Burst(world, "MergeFx", &cell.GetTransform(), {1.0f, 0.85f, 0.3f, 1}, 44, 4.5f);
+    confetti.size = {0.16f, 0.3f};
+    confetti.rotation = {0, 360};
+    confetti.rotationSpeed = {-540, 540};
+    confetti.lifetime = {0.55f, 0.85f};
+    confetti.GetTransform().SetLocalPosition({0, 0.6f, 0});
 
     GameObject& itemObject = At(world, ("Item" + std::to_string(n)).c_str(), home);
     auto& item = itemObject.AddComponent<Element>();
     for (GameObject* visual : BuildItemVisuals(world, &itemObject.GetTransform())) {
       visual->SetLayer(L::kItemLayer);
+      visual->GetTransform().Find("Reach")->Owner().SetLayer(L::kItemReachLayer);
       item.visuals.emplace_back(visual);
     }
     item.gridNumber = n;
@@ -209,19 +220,27 @@ void BuildMainScene(World& world) {
     auto& trigger = foot->AddComponent<FootTrigger>();
     trigger.coolDown = 0.3f;  // longer than a stance: one payment per footfall
     trigger.popupPref = &coinPopup;
-    // A foot's local position is relative to the runner: the popup rises by the treadmill.
-    trigger.popupPosition = L::kTreadmill + glm::vec3(0, 1.6f, -0.9f);
+    // A foot's local position is relative to the runner: the popup rises from the feet in
+    // front of the belt, the left foot's to the left and the right one's to the right, so
+    // successive popups alternate sides and stay readable.
+    const float side = foot == runnerParts.leftFoot ? -0.55f : 0.55f;
+    trigger.popupPosition = L::kTreadmill + glm::vec3(side, 0.25f, -0.7f);
   }
 
-  // Where items are dropped on the runner, and the tap areas beside the treadmill.
-  GameObject& shoesArea = At(world, "ShoesArea", L::kTreadmill + glm::vec3(-0.25f, 0.7f, 0));
+  // Where items are dropped on the runner, and the tap areas beside the treadmill. Each area
+  // is a thin upright slab through the runner's middle, facing the camera, so on the screen
+  // it covers just its body parts: the shoes area the shins and feet up to mid-thigh, the
+  // clothes area the torso, arms and head above it. (A deep box would stand out above its
+  // part on the screen and take drops meant for the part above.)
+  GameObject& shoesArea = At(world, "ShoesArea", L::kTreadmill + glm::vec3(0, L::kShoesAreaBottom + L::kShoesAreaTop, 0) * 0.5f);
   shoesArea.SetLayer(L::kShoesLayer);
-  Box(shoesArea, {1.6f, 1.1f, 1.6f}, true);
+  Box(shoesArea, {L::kRunnerAreaWidth, L::kShoesAreaTop - L::kShoesAreaBottom, L::kRunnerAreaDepth}, true);
   BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Shoes);
   BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Clothes);
-  GameObject& clothesArea = At(world, "ClothesArea", L::kTreadmill + glm::vec3(-0.25f, 2.1f, 0));
+  GameObject& clothesArea =
+      At(world, "ClothesArea", L::kTreadmill + glm::vec3(0, L::kShoesAreaTop + L::kClothesAreaTop, 0) * 0.5f);
   clothesArea.SetLayer(L::kClothesLayer);
-  Box(clothesArea, {1.6f, 1.8f, 1.6f}, true);
+  Box(clothesArea, {L::kRunnerAreaWidth, L::kClothesAreaTop - L::kShoesAreaTop, L::kRunnerAreaDepth}, true);
   Collectable& tapPopup = PopupTemplate(world, "TapPopup", 0.45f);
   std::vector<engine::Handle<GameObject>> clickers;
   for (const glm::vec3& spot : {L::kTapLeft, L::kTapRight}) {
@@ -229,11 +248,14 @@ void BuildMainScene(World& world) {
     tap.SetLayer(L::kClickerLayer);
     Box(tap, {1.7f, 2.6f, 1.8f}, true);
     ModelKit::MeshObject(world, "Pad", &tap.GetTransform(),
-                         Colored(Primitives::Disc(0.75f), {1.0f, 1.0f, 1.0f, 0.9f}), ModelKit::VertexUnlit(),
+                         Colored(Primitives::Disc(0.75f), palette::Rgb(0.99f, 0.97f, 0.90f, 0.85f)), ModelKit::VertexUnlit(),
                          {0, -spot.y + 0.02f, 0});
     auto& hint = tap.AddComponent<ClickText>();
     hint.clickText = &tapPopup;
     hint.duration = 1.6f;
+    // Inward and a little up, scattered less than the area: the word stays on the screen.
+    hint.offset = {spot.x > 0 ? -0.7f : 0.7f, 0.4f, 0};
+    hint.spread = 0.35f;
     clickers.emplace_back(tap);
   }
 
@@ -242,6 +264,11 @@ void BuildMainScene(World& world) {
   GameObject& trashSound = SoundObject(world, "TrashSound", Sound::Trash);
   GameObject& boostSound = SoundObject(world, "BoostSound", Sound::Boost);
   GameObject& buttonSound = SoundObject(world, "ButtonSound", Sound::Button);
+  GameObject& equipSound = SoundObject(world, "EquipSound", Sound::Equip);
+  GameObject& refuseSound = SoundObject(world, "RefuseSound", Sound::Bonk);
+  std::vector<engine::Handle<GameObject>> chimes;
+  for (int tier = 0; tier < kChimeTiers; ++tier)
+    chimes.emplace_back(SoundObject(world, ("MergeChime" + std::to_string(tier + 1)).c_str(), MergeChimeClip(tier)));
   BuildAudioManager(world);
 
   // The board's shop.
@@ -298,11 +325,17 @@ void BuildMainScene(World& world) {
   controller.clickers = clickers;
   controller.boostCd = 5;
   controller.mergeSound = &mergeSound;
+  controller.mergeChimes = chimes;
+  controller.equipSound = &equipSound;
+  controller.refuseSound = &refuseSound;
+  for (int tier = 0; tier < kChimeTiers; ++tier) controller.tierColors.push_back(palette::Rarity(tier));
   controller.thrashSound = &trashSound;
   controller.boostSound = &boostSound;
   controller.oilBelt = mill.oilBelt.object;
   controller.runningBelt = mill.runningBelt.object;
   controller.elementLayer = engine::LayerMask::Of(L::kItemLayer);
+  controller.elementReachLayer = engine::LayerMask::Of(L::kItemReachLayer);
+  controller.dragMaxDistance = L::kDragMaxDistance;
   controller.gridBoxLayer = engine::LayerMask::Of(L::kCellLayer);
   controller.shoesLayer = engine::LayerMask::Of(L::kShoesLayer);
   controller.clothesLayer = engine::LayerMask::Of(L::kClothesLayer);

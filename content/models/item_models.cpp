@@ -14,6 +14,7 @@
 #include "content/models/shoe_models.h"
 #include "engine/core/engine_error.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_combiner.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -163,10 +164,20 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
   engine::Transform* t = &visual.GetTransform();
 
   const engine::MeshBounds bounds = mesh->Bounds();
-  auto& pick = visual.AddComponent<engine::BoxCollider>();
   const vec3 size = bounds.Size();
-  pick.SetCenter(bounds.Center());
-  pick.SetSize({std::max(size.x, 0.9f), size.y, std::max(size.z, 0.9f)});
+  // The model's own triangles pick it, so the item drawn under the finger is the one picked
+  // (a nearer model wins only where it is drawn in front).
+  auto& shape = visual.AddComponent<engine::MeshCollider>();
+  shape.SetMesh(mesh->positions, mesh->indices);
+  shape.SetTrigger(true);
+  // The reach: the model's box, a little wider for a fingertip, no deeper and no taller than
+  // the model (a box deeper than the model would stand out above it on the screen, over the
+  // item behind). Tried only where no model's shape is under the finger.
+  engine::GameObject& reach = world.CreateObject("Reach", t);
+  auto& box = reach.AddComponent<engine::BoxCollider>();
+  box.SetCenter(bounds.Center());
+  box.SetSize({std::max(size.x, 0.9f), size.y, size.z});
+  box.SetTrigger(true);
 
   const float footprint = std::max(size.x, size.z);
   ModelKit::Shadow(world, t, footprint * 0.48f, vec3(bounds.Center().x, 0, bounds.Center().z), {1.0f, 0.8f});

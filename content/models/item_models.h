@@ -29,9 +29,10 @@ std::string ItemBadgeText(int level);
 glm::vec4 ItemBadgeColor(int level);
 
 // A child of `parent` (named "Item00".."Item15") at unit local scale that shows `level`:
-// a MeshRenderer with the item mesh on the object itself, a pick BoxCollider on the object
-// itself around the model (at least 0.9 x 0.9 across, so a cell is easy to grab; the caller
-// puts the object on the item layer), and children "Shadow" (contact shadow), "Badge" (disc)
+// a MeshRenderer with the item mesh and a MeshCollider of the same triangles (the exact pick
+// shape) on the object itself, a child "Reach" with a trigger BoxCollider around the model (at
+// least 0.9 wide for a fingertip, as deep and tall as the model; the caller puts the object on
+// the item layer and "Reach" on a layer of its own), and children "Shadow" (contact shadow), "Badge" (disc)
 // with "Badge/Digit" (a camera-facing WorldText), and for 14 a "Glow". Active when made.
 // Throws engine::EngineError for a level outside 0..15.
 engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Transform* parent);

@@ -1,6 +1,7 @@
 #include "content/scene/effects.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
@@ -46,24 +47,33 @@ engine::ParticleEffect& Wind(engine::World& world, const char* name, engine::Tra
   return fx;
 }
 
+std::shared_ptr<const engine::AudioClip> MergeChimeClip(int tier) {
+  using engine::Synth;
+  static std::shared_ptr<const engine::AudioClip> chimes[kChimeTiers];
+  const int t = tier < 0 ? 0 : (tier >= kChimeTiers ? kChimeTiers - 1 : tier);
+  auto& chime = chimes[t];
+  if (chime) return chime;
+  engine::ToneSettings a;
+  a.waveform = engine::Waveform::Triangle;
+  a.frequency = Synth::MajorScaleFrequency(523.25f, t);
+  a.duration = 0.18f;
+  a.amplitude = 0.22f;
+  engine::ToneSettings b = a;
+  b.frequency = Synth::MajorScaleFrequency(523.25f, t + 2);
+  b.duration = 0.25f;
+  engine::AudioClip first = Synth::Tone(a), second = Synth::Tone(b);
+  const engine::MixPart parts[] = {{&first, 1, 0}, {&second, 1, 0.08f}};
+  chime = std::make_shared<engine::AudioClip>(Synth::Mix(parts, "merge" + std::to_string(t + 1)));
+  return chime;
+}
+
 namespace {
 std::shared_ptr<const engine::AudioClip> MakeClip(Sound sound) {
   using engine::Synth;
   engine::ToneSettings tone;
   switch (sound) {
-    case Sound::Merge: {  // a rising major third: the merge chime
-      engine::ToneSettings a;
-      a.waveform = engine::Waveform::Triangle;
-      a.frequency = Synth::MajorScaleFrequency(523.25f, 0);
-      a.duration = 0.18f;
-      a.amplitude = 0.22f;
-      engine::ToneSettings b = a;
-      b.frequency = Synth::MajorScaleFrequency(523.25f, 2);
-      b.duration = 0.25f;
-      engine::AudioClip first = Synth::Tone(a), second = Synth::Tone(b);
-      const engine::MixPart parts[] = {{&first, 1, 0}, {&second, 1, 0.08f}};
-      return std::make_shared<engine::AudioClip>(Synth::Mix(parts, "merge"));
-    }
+    case Sound::Merge:
+      return MergeChimeClip(0);
     case Sound::Trash:
       tone.waveform = engine::Waveform::Sine;
       tone.frequency = 220;
@@ -85,6 +95,23 @@ std::shared_ptr<const engine::AudioClip> MakeClip(Sound sound) {
       tone.endFrequency = 1319;
       tone.duration = 0.12f;
       break;
+    case Sound::Equip:  // a whoosh: breathy noise gliding up, soft at both ends
+      tone.waveform = engine::Waveform::Sine;
+      tone.frequency = 300;
+      tone.endFrequency = 1200;
+      tone.duration = 0.32f;
+      tone.amplitude = 0.2f;
+      tone.noise = 0.75f;
+      tone.envelope = {0.09f, 0.08f, 0.7f, 0.16f};
+      break;
+    case Sound::Bonk:  // a soft low knock dropping in pitch
+      tone.waveform = engine::Waveform::Triangle;
+      tone.frequency = 190;
+      tone.endFrequency = 120;
+      tone.duration = 0.16f;
+      tone.amplitude = 0.3f;
+      tone.envelope = {0.003f, 0.05f, 0.3f, 0.08f};
+      break;
   }
   return std::make_shared<engine::AudioClip>(Synth::Tone(tone));
 }
@@ -98,9 +125,13 @@ std::shared_ptr<const engine::AudioClip> SoundClip(Sound sound) {
 }
 
 engine::GameObject& SoundObject(engine::World& world, const char* name, Sound sound) {
+  return SoundObject(world, name, SoundClip(sound));
+}
+
+engine::GameObject& SoundObject(engine::World& world, const char* name, std::shared_ptr<const engine::AudioClip> clip) {
   auto& object = world.CreateObject(name);
   auto& source = object.AddComponent<engine::AudioSource>();
-  source.clip = SoundClip(sound);
+  source.clip = std::move(clip);
   source.playOnEnable = true;
   source.volume = 0.6f;
   object.SetActive(false);

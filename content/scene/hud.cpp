@@ -25,11 +25,12 @@ ShopButton MakeShopButton(UiKit& ui, engine::Transform& parent, const char* name
   engine::GameObject& root = ui.Node(name, parent, {anchorX, 0}, {0.5f, 0}, {0, kBottomMargin}, {470, 330});
   ui.Rounded(root, kDisabledFace);  // the unaffordable (desaturated) face
   b.button = &root.AddComponent<engine::Button>();
+  b.button->pressedScale = 0.95f;
   engine::GameObject& bright = ui.Fill("Face", root.GetTransform());
   b.image = &ui.Rounded(bright, face);
   b.image->raycastTarget = false;
   engine::GameObject& titleNode = ui.Node("Title", root.GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -28}, {440, 120});
-  ui.Label(titleNode, title, 96).raycastTarget = false;
+  ui.Label(titleNode, title, 84).raycastTarget = false;
   engine::GameObject& priceNode = ui.Node("Price", root.GetTransform(), {0.5f, 0}, {0.5f, 0}, {40, 40}, {340, 130});
   b.price = &ui.Label(priceNode, "$0", 118);
   b.price->raycastTarget = false;
@@ -42,6 +43,7 @@ ShopButton MakeShopButton(UiKit& ui, engine::Transform& parent, const char* name
   ui.Label(badge, "+", 90).raycastTarget = false;
   b.copy = &badge.AddComponent<engine::Button>();
   b.copy->interactable = false;
+  b.copy->disabledTint = glm::vec4(1);  // a decoration: solid, never greyed
   return b;
 }
 
@@ -61,6 +63,7 @@ engine::GameObject& MakeEndPanel(UiKit& ui, engine::Transform& parent, const cha
   ui.Rounded(buttonNode, accent);
   ui.Label(buttonNode, action, 130).raycastTarget = false;
   button = &buttonNode.AddComponent<engine::Button>();
+  button->pressedScale = 0.95f;
   panel.SetActive(false);
   return panel;
 }
@@ -90,7 +93,7 @@ Hud BuildHud(engine::World& world) {
   engine::Transform& hudRoot = play.GetTransform();
 
   engine::GameObject& goldPill = ui.Node("Gold", hudRoot, {0, 1}, {0, 1}, {60, -kTopMargin}, {640, 190});
-  ui.Rounded(goldPill, glm::vec4(0.13f, 0.16f, 0.32f, 0.78f), "Pill").raycastTarget = false;
+  ui.Rounded(goldPill, kNavy, "Pill").raycastTarget = false;
   engine::GameObject& coin = ui.Node("Coin", goldPill.GetTransform(), {0, 0.5f}, {0, 0.5f}, {14, 0}, {160, 160});
   ui.Rounded(coin, glm::vec4(1), "Coin").raycastTarget = false;
   engine::GameObject& goldText = ui.Node("Amount", goldPill.GetTransform(), {0, 0.5f}, {0, 0.5f}, {200, 0}, {420, 170});
@@ -99,7 +102,7 @@ Hud BuildHud(engine::World& world) {
   hud.gold->raycastTarget = false;
 
   engine::GameObject& levelNode = ui.Node("Level", hudRoot, {1, 1}, {1, 1}, {-60, -kTopMargin}, {560, 190});
-  ui.Rounded(levelNode, glm::vec4(0.13f, 0.16f, 0.32f, 0.78f), "Pill").raycastTarget = false;
+  ui.Rounded(levelNode, kNavy, "Pill").raycastTarget = false;
   hud.level = &ui.Label(levelNode, "LEVEL 1", 110);
   hud.level->raycastTarget = false;
 
@@ -110,7 +113,7 @@ Hud BuildHud(engine::World& world) {
   hud.next.normalLook = &hud.next.button->Owner().GetTransform().Find("Title")->Owner();
   engine::GameObject& maxLook =
       ui.Node("Max", hud.next.button->GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -28}, {440, 120});
-  ui.Label(maxLook, "MAX", 96).raycastTarget = false;
+  ui.Label(maxLook, "MAX", 84).raycastTarget = false;
   maxLook.SetActive(false);
   hud.next.fakeLook = &maxLook;
 
@@ -132,6 +135,19 @@ Hud BuildHud(engine::World& world) {
                           hud.nextLevelButton);
   hud.lose = &MakeEndPanel(ui, root, "Lose", "OOPS!", glm::vec4(0.95f, 0.40f, 0.35f, 1), "TRY AGAIN",
                            hud.loseText, hud.retryButton);
+  // Over everything, taking every touch: the game plays in portrait.
+  engine::GameObject& turn = ui.Fill("TurnPhone", root);
+  turn.AddComponent<engine::Image>().color = glm::vec4(0.10f, 0.12f, 0.24f, 1);
+  engine::GameObject& phone = ui.Node("Phone", turn.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {150, 250});
+  ui.Rounded(phone, kPanel).raycastTarget = false;
+  engine::GameObject& screen = ui.Node("Screen", phone.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 190});
+  ui.Rounded(screen, glm::vec4(0.25f, 0.62f, 0.98f, 1)).raycastTarget = false;
+  engine::GameObject& turnText = ui.Node("Text", turn.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {2400, 220});
+  ui.Label(turnText, "TURN YOUR PHONE", 170).raycastTarget = false;
+  engine::GameObject& turnHint = ui.Node("Hint", turn.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {2400, 150});
+  ui.Label(turnHint, "the game waits in portrait", 100).raycastTarget = false;
+  turn.SetActive(false);
+  hud.turnCard = &turn;
   return hud;
 }
 

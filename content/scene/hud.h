@@ -31,6 +31,8 @@ struct Hud {
   engine::AlphaGroup* tapFade = nullptr;
   engine::GameObject* win = nullptr;
   engine::GameObject* lose = nullptr;
+  // The "turn your phone" card over everything, shown (and the game paused) in landscape.
+  engine::GameObject* turnCard = nullptr;
   engine::TextLabel* winText = nullptr;
   engine::TextLabel* loseText = nullptr;
   engine::Button* nextLevelButton = nullptr;

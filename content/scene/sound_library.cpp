@@ -11,7 +11,8 @@ Main::Scripts::GamePlay::SoundSystem::AudioManager& BuildAudioManager(engine::Wo
   const struct {
     const char* name;
     Sound sound;
-  } named[] = {{"Merge", Sound::Merge}, {"Trash", Sound::Trash}, {"Boost", Sound::Boost}, {"Button", Sound::Button}};
+  } named[] = {{"Merge", Sound::Merge}, {"Trash", Sound::Trash}, {"Boost", Sound::Boost}, {"Button", Sound::Button},
+               {"Equip", Sound::Equip}, {"Bonk", Sound::Bonk}};
   for (const auto& n : named) {
     SoundRecord record;
     record.name = n.name;

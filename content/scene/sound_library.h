@@ -1,5 +1,5 @@
 // The scene's audio manager: the game's synthesised sounds under the names "Merge", "Trash",
-// "Boost" and "Button", for code and tools that play a sound by name.
+// "Boost", "Button", "Equip" and "Bonk", for code and tools that play a sound by name.
 #pragma once
 
 #include "engine/core/world.h"

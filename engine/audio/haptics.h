@@ -22,6 +22,7 @@ class Haptics {
   using PlatformHook = void (*)(HapticImpact impact, int milliseconds);
 
   static void Pulse(HapticImpact impact);
+  static void Light() { Pulse(HapticImpact::Light); }
   static void Medium() { Pulse(HapticImpact::Medium); }
   static void Heavy() { Pulse(HapticImpact::Heavy); }
 

@@ -28,6 +28,11 @@ Graphic* Button::Target() const {
 
 void Button::ApplyTint() {
   if (Graphic* g = Target()) g->tint = CurrentTint();
+  if (pressedScale != 1) {
+    const bool held = IsPressed() && CanInteract();
+    const glm::vec3 scale(held ? pressedScale : 1.0f);
+    if (GetTransform().LocalScale() != scale) GetTransform().SetLocalScale(scale);
+  }
 }
 
 void Button::OnPointerDown(const PointerEventData& eventData) {

@@ -36,6 +36,9 @@ class Button : public Component,
   glm::vec4 normalTint{1, 1, 1, 1};
   glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1};
   glm::vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+  // The button's local scale while a press on it is held over it (1: never scaled); when not
+  // 1, the button owns its object's local scale (1 otherwise).
+  float pressedScale = 1;
   // Absent: the Graphic on the button's object.
   Handle<Graphic> tintTarget;
   engine::Event<> onClick;

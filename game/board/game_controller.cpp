@@ -1,5 +1,7 @@
 #include "game/board/game_controller.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/anim/animation_controller.h"
@@ -9,7 +11,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/tween/tween_functions.h"
 #include "engine/ui/pointer_input.h"
-#include "game/board/camera_extensions.h"
 #include "game/board/element.h"
 #include "game/board/grid.h"
 #include "game/board/grid_box.h"
@@ -25,7 +26,9 @@ namespace Wait = engine::Wait;
 
 namespace {
 constexpr float kPickDistance = 100;
-constexpr float kDragPlaneZ = -5;
+// The lid's pivot turns this far about its X axis to open (lifting the lid's front).
+constexpr float kLidOpenDegrees = -110;
+constexpr float kLidTurnSeconds = 0.25f;
 }  // namespace
 
 void GameController::OnCreate() { InputEnable(); }
@@ -75,10 +78,7 @@ void GameController::OnPointerDown() {
     StartRoutine("BoostRoutine", BoostRoutine());
   }
   if (element) return;  // another finger holds an item: it alone drives and ends the drag
-  if (engine::GameObject* hit = Pick(ray, elementLayer)) {
-    engine::Transform* parent = hit->GetTransform().Parent();
-    Element* picked = parent ? parent->Owner().GetComponent<Element>() : nullptr;
-    if (!picked) throw engine::EngineError("picked object \"" + hit->Name() + "\" has no item on its parent");
+  if (Element* picked = PickElement(ray)) {
     // A leaving item is still drawn on its way out, but its level already went elsewhere:
     // picking it would hand the same level out twice.
     if (picked->IsLeaving() || picked->grid->isEmpty) return;
@@ -86,25 +86,61 @@ void GameController::OnPointerDown() {
     dragFinger_ = press ? press->fingerId : 0;
     dragPosition_ = engine::PointerInput::Get().Position();
     element = picked;
+    // The shown model grows under the finger while held (the lift is the drag height).
+    if (picked->itemLevel >= 0 && static_cast<std::size_t>(picked->itemLevel) < picked->visuals.size()) {
+      heldModel_ = picked->visuals[static_cast<std::size_t>(picked->itemLevel)];
+      if (engine::GameObject* model = heldModel_.Get()) {
+        engine::KillTweens(model->GetTransform(), true);
+        engine::TweenScale(model->GetTransform(), glm::vec3(pickGrow), 0.12f).SetEase(Ease::OutBack);
+      }
+    }
     Haptics::Medium();
     StartRoutine("FollowRoutine", FollowRoutine());
   }
 }
 
+Element* GameController::PickElement(const engine::Ray& ray) const {
+  engine::GameObject* hit = Pick(ray, elementLayer);
+  if (!hit && elementReachLayer.bits != 0) hit = Pick(ray, elementReachLayer);
+  if (!hit) return nullptr;
+  // The hit is an item's model or a part of it: the item is the nearest ancestor with one.
+  for (engine::Transform* t = hit->GetTransform().Parent(); t; t = t->Parent())
+    if (Element* item = t->Owner().GetComponent<Element>()) return item;
+  throw engine::EngineError("picked object \"" + hit->Name() + "\" has no item above it");
+}
+
+glm::vec3 GameController::DragTarget(const glm::vec2& screen) const {
+  const engine::Ray ray = engine::Camera::Main()->ScreenPointToRay(screen);
+  const glm::vec3 up = glm::normalize(dragUp);
+  const glm::vec3 direction = glm::normalize(ray.direction);
+  const float facing = glm::dot(direction, up);
+  // Distance along the ray to the lifted floor; a ray running level or upwards never meets it.
+  float distance = dragMaxDistance;
+  if (facing < -1e-6f) distance = std::min(distance, (dragHeight - glm::dot(ray.origin, up)) / facing);
+  return ray.origin + direction * std::max(distance, 0.0f);
+}
+
+void GameController::SetLidOpen(bool open) {
+  engine::Transform& pivot = trashBin->GetTransform();
+  if (!lidRestKnown_) {
+    lidRest_ = pivot.LocalRotation();
+    lidRestKnown_ = true;
+  }
+  if (open == lidOpen_) return;
+  lidOpen_ = open;
+  const glm::quat target =
+      open ? lidRest_ * glm::angleAxis(glm::radians(kLidOpenDegrees), glm::vec3(1, 0, 0)) : lidRest_;
+  engine::KillTweens(pivot);
+  engine::TweenLocalRotateQuaternion(pivot, target, kLidTurnSeconds).SetEase(Ease::OutBack);
+  if (open) Log::Info("TrashAnimation");
+}
+
 engine::Routine GameController::FollowRoutine() {
   for (;;) {
     const engine::Ray ray = PointerRay();
-    engine::Transform& bin = trashBin->GetTransform();
-    if (Pick(ray, trashLayer)) {
-      engine::TweenLocalRotate(bin, glm::vec3(-160, 0, 0), 2).SetEase(Ease::OutBack);
-      Log::Info("TrashAnimation");
-    } else {
-      engine::TweenLocalRotate(bin, glm::vec3(0), 2).SetEase(Ease::OutBack);
-    }
+    SetLidOpen(Pick(ray, trashLayer) != nullptr);
     dragPosition_ = DragPointerPosition();
-    const glm::vec3 target =
-        CameraExtensions::GetWorldPositionOnPlane(*engine::Camera::Main(), dragPosition_, kDragPlaneZ);
-    engine::TweenMove(element->GetTransform(), target, 0.1f);
+    engine::TweenMove(element->GetTransform(), DragTarget(dragPosition_), 0.1f);
     co_await Wait::PhysicsStep();
   }
 }
@@ -112,6 +148,10 @@ engine::Routine GameController::FollowRoutine() {
 void GameController::EndDrag() {
   StopRoutine("FollowRoutine");
   element = nullptr;
+  if (engine::GameObject* model = heldModel_.Get())
+    engine::TweenScale(model->GetTransform(), glm::vec3(1), 0.15f).SetEase(Ease::OutQuad);
+  heldModel_ = {};
+  SetLidOpen(false);  // whatever the drop, the lid closes
 }
 
 void GameController::ElementReturn() {
@@ -132,7 +172,13 @@ engine::Routine GameController::SoundKiller(engine::Handle<engine::GameObject> s
 engine::Routine GameController::MergeParticle(engine::Handle<GridBox> gridBox) {
   co_await Wait::Seconds(0.2);
   Haptics::Medium();
-  gridBox->mergeParticle->Play();
+  engine::ParticleEffect& burst = *gridBox->mergeParticle;
+  const int tier = gridBox->element ? ItemLevel::TierOf(gridBox->element->itemLevel) : -1;
+  if (tier >= 0 && static_cast<std::size_t>(tier) < tierColors.size()) {
+    const glm::vec4 color = tierColors[static_cast<std::size_t>(tier)];
+    burst.color = {color, glm::mix(color, glm::vec4(1), 0.45f)};
+  }
+  burst.Play();
 }
 
 void GameController::OnPointerUp() {
@@ -168,11 +214,10 @@ void GameController::OnPointerUp() {
       runningBelt->SetActive(false);
       oilBelt->SetActive(true);
       Haptics::Medium();
-      StopRoutine("FollowRoutine");
       StartRoutine("Lose", Lose());
-      element = nullptr;
+      EndDrag();
     } else if (level < ItemLevel::kShoesBase + 1 || level - ItemLevel::kShoesBase <= character->shoeLevel) {
-      ElementReturn();
+      Refuse(dragged);
     } else {
       engine::TweenMove(dragged.GetTransform(), shoesPosition->GetTransform().Position(), 0.3f);
       dragged.OnMerge();
@@ -191,7 +236,7 @@ void GameController::OnPointerUp() {
     if (level == ItemLevel::kEnergyDrink) {
       EnergyDrop(dragged);
     } else if (level > ItemLevel::kClothesTop || level <= character->clothesLevel) {
-      ElementReturn();
+      Refuse(dragged);
     } else {
       engine::TweenMove(dragged.GetTransform(), clothesPosition->GetTransform().Position(), 0.3f);
       dragged.OnMerge();
@@ -214,7 +259,6 @@ void GameController::OnPointerUp() {
     dragged.OnMerge();
     dragged.grid->SetEmpty(true);
     trashParticle->Play();
-    engine::TweenLocalRotate(trashBin->GetTransform(), glm::vec3(0), 2).SetEase(Ease::OutBack);
     // A throw during the last bounce first finishes it, so every bounce starts from, and
     // returns to, the body's resting scale.
     engine::KillTweens(trashAnim->GetTransform(), true);
@@ -253,15 +297,13 @@ void GameController::DropOnCell(Element& dragged, GridBox& target) {
   }
   if (dragged.itemLevel == target.elementLevel) {
     if (dragged.itemLevel == ItemLevel::kShoesTop || dragged.itemLevel == ItemLevel::kClothesTop) {
-      ElementReturn();
+      Refuse(dragged);  // already the best: nothing to merge into
       return;
     }
     if (!ItemLevel::CanMerge(dragged.itemLevel)) {
       // Two oil cans: there is nothing above them, so the drop is refused like any mismatch.
-      dragged.ReturnPos();
       Log::Info("Can't Merge");
-      Haptics::Heavy();
-      EndDrag();
+      Refuse(dragged);
       return;
     }
     engine::TweenMove(dragged.GetTransform(), target.elementPosition, 0.3f);
@@ -272,14 +314,23 @@ void GameController::DropOnCell(Element& dragged, GridBox& target) {
     receiver.PlayAnimation();
     home.SetEmpty(true);
     StartRoutine(MergeParticle(engine::Handle<GridBox>(target)));
-    StartSound("SoundKiller", mergeSound, 0.2);
+    const int tier = ItemLevel::TierOf(receiver.itemLevel);
+    const bool chimeKnown = tier >= 0 && static_cast<std::size_t>(tier) < mergeChimes.size();
+    StartSound("SoundKiller", chimeKnown ? mergeChimes[static_cast<std::size_t>(tier)] : mergeSound, 0.45);
     Log::Info("Merge");
     EndDrag();
     return;
   }
-  dragged.ReturnPos();
   Log::Info("Can't Merge");
-  Haptics::Heavy();
+  Refuse(dragged);
+}
+
+void GameController::Refuse(Element& dragged) {
+  dragged.ReturnPos();
+  // An offset over the flight home: the item shakes its head as it goes back.
+  engine::TweenShakePosition(dragged.GetTransform(), 0.3f, glm::vec3(0.14f, 0, 0), 16, 0, false, true);
+  if (refuseSound) StartSound("RefuseSound", refuseSound, 0.3);
+  Haptics::Light();
   EndDrag();
 }
 
@@ -298,7 +349,7 @@ void GameController::EquipEnding() {
   levelUpParticle->Play();
   windParticle->Play();
   character->SetSpeed();
-  StartSound("SoundKiller", mergeSound, 0.2);
+  StartSound("SoundKiller", equipSound ? equipSound : mergeSound, 0.45);
   Haptics::Medium();
   EndDrag();
 }
@@ -312,6 +363,7 @@ engine::Routine GameController::BoostRoutine() {
   Character& runner = *character;
   runner.mAnimator->SetSpeed(1.4f);
   windParticle->Play();
+  StartSound("SoundKiller2", boostSound, 0.5);
   followCamera->SetCameraPosition();
   runner.BoostRoutine();
   engine::TweenShakePosition(followCamera->GetTransform(), boostTime * 0.5f, 0.08f, 2, 0, false, true);

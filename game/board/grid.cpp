@@ -122,9 +122,13 @@ void Grid::OnTick() {
                  {upgradeIncomeCost, incomeImage, incomeIcon},
                  {upgradeNextCost, nextImage, nextIcon}};
   for (const auto& b : buttons) {
-    const bool affordable = gold >= b.price;
+    // A purchase that would go through: gold for the price, and for ADD a free cell too (a
+    // full board refuses it, so it must not look ready).
+    const bool affordable = gold >= b.price && (&b.image != &addImage || HasFreeCell());
     b.image->SetEnabled(affordable);
-    b.icon->SetEnabled(affordable);
+    // The coin stays on a greyed button, dimmed with it.
+    b.icon->SetEnabled(true);
+    b.icon->tint = affordable ? glm::vec4(1) : glm::vec4(0.72f, 0.72f, 0.76f, 1);
   }
 }
 

@@ -21,4 +21,12 @@ constexpr bool CanMerge(int level) {
   return IsValid(level) && level != kClothesTop && level != kShoesTop && level != kOilCan;
 }
 
+// The tier within its kind, 0..6 for clothes and shoes; -1 for the drink, the oil can and
+// anything invalid.
+constexpr int TierOf(int level) {
+  if (level >= kMin && level <= kClothesTop) return level;
+  if (level >= kShoesBase && level <= kShoesTop) return level - kShoesBase;
+  return -1;
+}
+
 }  // namespace ItemLevel

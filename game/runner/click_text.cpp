@@ -17,7 +17,7 @@ void ClickText::OnEnable() {
 
 engine::Routine ClickText::PopupRoutine() {
   for (;;) {
-    const glm::vec3 at = GetTransform().LocalPosition() + engine::Random::InsideUnitSphere();
+    const glm::vec3 at = GetTransform().LocalPosition() + offset + spread * engine::Random::InsideUnitSphere();
     engine::GameObject& popup = GetWorld().Instantiate(clickText->Owner(), at, glm::quat(1, 0, 0, 0), nullptr);
     popup.GetComponent<Collectable>()->InitLevel();
     co_await engine::Wait::Seconds(duration);  // resumes on a later frame even for 0

@@ -1,6 +1,8 @@
 // Tap hint: floats a "TAP" popup near its object every `duration` seconds, forever.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -9,6 +11,9 @@
 class ClickText : public engine::Component {
  public:
   engine::Handle<Collectable> clickText;
+  // Each hint appears at the object's position plus `offset`, scattered within `spread`.
+  glm::vec3 offset{0};
+  float spread = 1;
   float duration = 1;
 
   void OnFirstFrame() override;

@@ -17,7 +17,7 @@ void Collectable::Show(std::string text, const glm::vec4& color) {
 void Collectable::Init(float value) {
   const int n = SaturatingToInt(value);  // truncation toward zero, stopping at the int limits
   if (value < 0) Show(std::to_string(n), negative);
-  else Show("$" + std::to_string(n), positive);
+  else Show("+$" + std::to_string(n), positive);
 }
 
 void Collectable::InitG(float value) { Show("+" + std::to_string(SaturatingToInt(value)), {0, 1, 0, 1}); }

@@ -19,7 +19,7 @@ void FootTrigger::OnTriggerEnter(engine::Collider& other) {
   gm.currentGold = SaturatingAdd(gm.currentGold, gm.currentIncome);
   UIManager::Instance().UpdateCurrentCoin();
   engine::SettingsStore::SetInt(GameManager::PrefsIncomeValueKey, gm.currentIncome);
-  const glm::vec3 at = GetTransform().LocalPosition() + popupPosition + engine::Random::InsideUnitSphere();
+  const glm::vec3 at = GetTransform().LocalPosition() + popupPosition + 0.12f * engine::Random::InsideUnitSphere();
   engine::GameObject& popup = GetWorld().Instantiate(popupPref->Owner(), at, glm::quat(1, 0, 0, 0), nullptr);
   popup.GetComponent<Collectable>()->Init(static_cast<float>(gm.currentIncome));
   StartRoutine("TouchRoutine", TouchRoutine());

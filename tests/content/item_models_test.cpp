@@ -10,8 +10,11 @@
 #include "content/models/palette.h"
 #include "content/model_checks.h"
 #include "engine/core/engine_error.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/world_text.h"
 
@@ -124,14 +127,21 @@ TEST_F(ItemVisualTest, EachVisualHasItsModelPickBoxShadowAndReadableBadge) {
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->mesh, content::ItemMesh(level));
 
-    // The pick box holds the whole model and is at least 0.9 across.
-    auto* pick = v.GetComponent<engine::BoxCollider>();
+    // The model's own triangles pick it; the reach box holds the model, is at least 0.9 wide
+    // and reaches no deeper or higher than the model (so it never stands out above it).
+    auto* shape = v.GetComponent<engine::MeshCollider>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->TriangleCount(), renderer->mesh->TriangleCount());
+    engine::Transform* reach = v.GetTransform().Find("Reach");
+    ASSERT_NE(reach, nullptr);
+    auto* pick = reach->Owner().GetComponent<engine::BoxCollider>();
     ASSERT_NE(pick, nullptr);
     const engine::MeshBounds b = renderer->mesh->Bounds();
     const glm::vec3 lo = pick->Center() - pick->Size() * 0.5f, hi = pick->Center() + pick->Size() * 0.5f;
     EXPECT_TRUE(glm::all(glm::lessThanEqual(lo, b.min + 1e-4f)) && glm::all(glm::greaterThanEqual(hi, b.max - 1e-4f)));
     EXPECT_GE(pick->Size().x, 0.9f);
-    EXPECT_GE(pick->Size().z, 0.9f);
+    EXPECT_NEAR(pick->Size().y, b.Size().y, 1e-4f);
+    EXPECT_NEAR(pick->Size().z, b.Size().z, 1e-4f);
 
     engine::Transform* shadow = v.GetTransform().Find("Shadow");
     ASSERT_NE(shadow, nullptr);

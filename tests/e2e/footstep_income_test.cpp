@@ -17,7 +17,7 @@ using engine::SettingsStore;
 struct Stretch {
   int gold = 0;      // gold gained
   int payments = 0;  // feet that turned solid (a paid step each)
-  int popups = 0;    // "$n" popups that appeared
+  int popups = 0;    // "+$n" popups that appeared
   int landings = 0;  // landings the run clips announced
   int landingsPerFoot[2] = {0, 0};
   int paymentsPerFoot[2] = {0, 0};
@@ -112,7 +112,7 @@ TEST(FootstepIncome, AnIncomePurchaseRaisesWhatEachStepPays) {
   std::vector<Collectable*> popups = s.world.FindComponents<Collectable>();
   int shownTwo = 0;
   for (Collectable* p : popups)
-    if (p->Owner().Name() == "CoinPopup") shownTwo += p->numberText->text == "$2" ? 1 : 0;
+    if (p->Owner().Name() == "CoinPopup") shownTwo += p->numberText->text == "+$2" ? 1 : 0;
   EXPECT_GT(shownTwo, 0) << "the popups show the new income";
   EXPECT_GE(ShortestRepeat(s.Payments()), CoolDown(s) - 1e-6);
 }

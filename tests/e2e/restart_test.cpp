@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // The seed's session leaves base clothes (level 0) pieces, an energy drink and holes on the
 // board: the cases a save must tell apart from an empty cell.
-constexpr uint64_t kSeed = 1;
+constexpr uint64_t kSeed = 2;
 
 using e2e::SaveIn;
 using e2e::ScratchDir;

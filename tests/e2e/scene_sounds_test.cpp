@@ -56,7 +56,7 @@ TEST_F(SceneSounds, EveryNamedSoundIsHeardThroughTheLoopbackDevice) {
   AudioManager& manager = *AudioManager::Instance();
   std::vector<std::string> names;
   for (const auto& sound : manager.sounds) names.push_back(sound.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Merge", "Trash", "Boost", "Button"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Merge", "Trash", "Boost", "Button", "Equip", "Bonk"}));
   EXPECT_LT(RenderRms(0.1f), 1e-4f) << "nothing sounds before a sound is played";
   for (const std::string& name : names) {
     manager.Play(name);

@@ -169,7 +169,7 @@ class ShippedScene {
   }
   static glm::vec2 ScreenOf(const glm::vec3& worldPoint) { return engine::TouchDriver::WorldToScreen(worldPoint); }
   // Where the item of a cell is on the screen: the middle of its shown model (the centre of
-  // that model's pick volume) through the camera, where a player puts the finger; the item's
+  // that model's reach box) through the camera, where a player puts the finger; the item's
   // own position (the model's foot) when it shows none. The foot of a tall piece in the back
   // row is hidden behind the piece in front of it, as on a phone.
   glm::vec2 ItemOnScreen(int cell) const {
@@ -177,8 +177,9 @@ class ShippedScene {
     const int shown = ShownLevel(cell);
     if (shown >= 0) {
       const engine::GameObject& model = *item.visuals[shown];
-      if (const auto* pick = model.GetComponent<engine::BoxCollider>())
-        return ScreenOf(glm::vec3(model.GetTransform().LocalToWorld() * glm::vec4(pick->Center(), 1)));
+      const engine::Transform* reach = model.GetTransform().Find("Reach");
+      if (const auto* pick = reach ? reach->Owner().GetComponent<engine::BoxCollider>() : nullptr)
+        return ScreenOf(glm::vec3(reach->LocalToWorld() * glm::vec4(pick->Center(), 1)));
     }
     return ScreenOf(item.GetTransform().Position());
   }

@@ -75,11 +75,12 @@ TEST(DragAndDrop, RefusedDropsSendTheItemHomeWithItsSavedLevel) {
   struct Case {
     int dragged, target;
     const char* line;  // "" for a silent return
-    int heavyPulses;
+    int lightPulses;
   };
+  // Every refusal answers with a light pulse (lighter than a merge's), never a heavy one.
   const Case cases[] = {
-      {6, 6, "", 0},               // top clothes
-      {13, 13, "", 0},             // top shoes
+      {6, 6, "", 1},               // top clothes
+      {13, 13, "", 1},             // top shoes
       {15, 15, "Can't Merge", 1},  // two oil cans: nothing above them
       {6, 5, "Can't Merge", 1},
       {2, 9, "Can't Merge", 1},
@@ -93,7 +94,8 @@ TEST(DragAndDrop, RefusedDropsSendTheItemHomeWithItsSavedLevel) {
     b.Settle();
     EXPECT_EQ(log.Count(LogLevel::Info), c.line[0] ? 1 : 0) << c.dragged << " on " << c.target;
     if (c.line[0]) EXPECT_EQ(log.CountExact(c.line), 1);
-    EXPECT_EQ(haptics.Count(HapticImpact::Heavy), c.heavyPulses) << c.dragged << " on " << c.target;
+    EXPECT_EQ(haptics.Count(HapticImpact::Light), c.lightPulses) << c.dragged << " on " << c.target;
+    EXPECT_EQ(haptics.Count(HapticImpact::Heavy), 0) << c.dragged << " on " << c.target;
     EXPECT_EQ(SettingsStore::GetInt("Grid0"), c.dragged);
     EXPECT_EQ(SettingsStore::GetInt("Grid4"), c.target);
     EXPECT_FALSE(b.Cell(0).isEmpty);
@@ -254,17 +256,47 @@ TEST(DragAndDrop, AReleaseWithNothingDraggedDoesNothing) {
   EXPECT_FALSE(b.Cell(0).isEmpty);
 }
 
-TEST(DragAndDrop, TheDraggedItemFollowsTheFingerOnTheDragPlane) {
+TEST(DragAndDrop, TheHeldItemRidesAboveTheBoardUnderTheFinger) {
+  // Finger places: over another cell, over the board's middle, far off to a corner of the
+  // screen; the held item's foot is on the lifted plane (z = -1, in front of the board) right
+  // under the finger, and it grows while held and shrinks back when dropped.
+  for (int place = 0; place < 3; ++place) {
+    DragBoard b;
+    Layout(b, {{0, 2}});
+    const glm::vec2 at = place == 0   ? DragBoard::ScreenOf(CellPosition(8))
+                         : place == 1 ? DragBoard::ScreenOf(glm::vec3(0))
+                                      : glm::vec2(5, 950);
+    b.touch.Press(DragBoard::ScreenOf(CellPosition(0)));
+    b.touch.DragTo(at, 4);
+    b.Seconds(0.3);
+    const glm::vec3 p = b.Item(0).GetTransform().Position();
+    EXPECT_NEAR(p.z, -1, 1e-3f);
+    const glm::vec2 shown = DragBoard::ScreenOf(p);
+    EXPECT_NEAR(shown.x, at.x, 0.5f);
+    EXPECT_NEAR(shown.y, at.y, 0.5f);
+    EXPECT_GT(b.Item(0).visuals[2]->GetTransform().LocalScale().x, 1.1f) << "the held model grows";
+    b.touch.Release();
+    b.Settle();
+    EXPECT_NEAR(b.Item(0).visuals[2]->GetTransform().LocalScale().x, 1, 1e-4f);
+  }
+}
+
+TEST(DragAndDrop, AFingerAboveTheHorizonHoldsTheItemAtTheFarLimit) {
+  // The finger's ray runs parallel to the lifted plane: the item stays on the ray, at the
+  // far limit, not at infinity.
   DragBoard b;
   Layout(b, {{0, 2}});
+  b.controller->dragUp = {0, 1, 0};
+  b.controller->dragHeight = -100;
+  b.controller->dragMaxDistance = 30;
   b.touch.Press(DragBoard::ScreenOf(CellPosition(0)));
-  b.touch.DragTo(DragBoard::ScreenOf(glm::vec3(0, 0, 0)), 4);
+  b.touch.DragTo({270, 480}, 4);
   b.Seconds(0.3);
   const glm::vec3 p = b.Item(0).GetTransform().Position();
-  EXPECT_NEAR(p.z, -5, 1e-3f);
-  // Where the finger's ray meets z = -5: a quarter of the way from the camera to the origin.
-  EXPECT_NEAR(p.x, 0, 0.05f);
-  EXPECT_NEAR(p.y, 0, 0.05f);
+  // On the camera's axis, 30 along the ray (which starts on the near plane, 0.3 out).
+  EXPECT_NEAR(p.x, 0, 1e-3f);
+  EXPECT_NEAR(p.y, 0, 1e-3f);
+  EXPECT_NEAR(glm::length(p - glm::vec3(0, 0, -20)), 30, 0.5f);
   b.touch.Release();
 }
 

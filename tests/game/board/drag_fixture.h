@@ -92,6 +92,10 @@ struct DragBoard : Board {
       c.clothesLayer = engine::LayerMask::Of(kClothesLayer);
       c.clickerLayer = engine::LayerMask::Of(kClickerLayer);
       c.trashLayer = engine::LayerMask::Of(kTrashLayer);
+      // The board faces the camera: its "up" is -Z; held items ride 1 unit in front of it.
+      c.dragUp = {0, 0, -1};
+      c.dragHeight = 1;
+      c.dragMaxDistance = 25;
     });
     Frames(2);
   }

@@ -74,7 +74,9 @@ TEST(ShopAdd, GoldEqualToThePriceBuysAndLooksAffordableWhileLessDoesNothing) {
     s.Build();
     s.Frames(2);
     EXPECT_EQ(s.grid->addImage->Enabled(), c.gold >= 5) << c.gold;
-    EXPECT_EQ(s.grid->addIcon->Enabled(), c.gold >= 5) << c.gold;
+    // The coin stays on a greyed button, dimmed.
+    EXPECT_TRUE(s.grid->addIcon->Enabled()) << c.gold;
+    EXPECT_EQ(s.grid->addIcon->tint == glm::vec4(1), c.gold >= 5) << c.gold;
     engine::HapticsRecorder haptics;
     s.grid->AddNewElement();
     EXPECT_EQ(s.gm->currentGold, c.buys ? c.gold - 5 : c.gold);

@@ -105,7 +105,7 @@ TEST(Footsteps, APaidStepFloatsAPopupThatGoesAfterItsAnimation) {
   std::vector<Collectable*> popups = f.world.FindComponents<Collectable>();
   ASSERT_EQ(popups.size(), 1u);
   engine::Handle<engine::GameObject> popup(popups[0]->Owner());
-  EXPECT_EQ(popups[0]->numberText->text, "$7");
+  EXPECT_EQ(popups[0]->numberText->text, "+$7");
   EXPECT_EQ(popups[0]->numberText->color, popups[0]->positive);
   EXPECT_TRUE(popups[0]->textAnimator->Enabled());
   const glm::vec3 spawn = Feet::Down(0) + glm::vec3(0, 1, 0);
@@ -124,7 +124,7 @@ TEST(Collectable, InitShowsTruncatedAmountsWithTheirColours) {
   };
   engine::World w;
   Collectable& popup = PopupTemplate(w);
-  for (Case c : {Case{2.7f, "$2", false}, Case{-2.7f, "-2", true}, Case{0, "$0", false}, Case{1234, "$1234", false}}) {
+  for (Case c : {Case{2.7f, "+$2", false}, Case{-2.7f, "-2", true}, Case{0, "+$0", false}, Case{1234, "+$1234", false}}) {
     popup.Init(c.value);
     EXPECT_EQ(popup.numberText->text, c.text);
     EXPECT_EQ(popup.numberText->color, c.negative ? popup.negative : popup.positive) << c.value;

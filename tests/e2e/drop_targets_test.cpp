@@ -1,0 +1,129 @@
+// Drops and picks on the shipped scene land on what the player sees, on 9:16, 9:19.5 and 3:4.
+// What is drawn under a screen point is found from the drawn meshes themselves: the test
+// gives every shown mesh of the runner (or of the board's items, badges included) a probe
+// collider of its own triangles on a layer the game never uses, and the nearest probe hit
+// under the point is the part the eye sees there. The game's answer comes through its own
+// ray picks (runner areas, in the drop order) or a real press (items).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/shipped_scene.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/board/game_controller.h"
+
+namespace {
+
+using e2e::ShippedScene;
+using engine::SettingsStore;
+
+constexpr int kProbeLayer = 30;
+constexpr int kCellLayer = 9, kShoesLayer = 10, kClothesLayer = 11, kTrashLayer = 13;
+
+struct Aspect {
+  const char* name;
+  int width, height;
+};
+const Aspect kAspects[] = {{"9:16", 540, 960}, {"9:19.5", 390, 844}, {"3:4", 768, 1024}};
+
+bool Under(const engine::Transform& t, const char* name) {
+  for (const engine::Transform* p = &t; p; p = p->Parent())
+    if (p->Owner().Name() == name) return true;
+  return false;
+}
+
+// Gives every drawn mesh under `root` a probe collider (on an object of its own, so the
+// game's colliders stay as they are) and returns the probes' owners.
+std::vector<engine::GameObject*> AddProbes(engine::World& world, engine::Transform& root) {
+  std::vector<engine::GameObject*> probes;
+  std::vector<engine::Transform*> stack{&root};
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    if (!t->Owner().ActiveInHierarchy()) continue;
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) stack.push_back(&t->Child(i));
+    auto* renderer = t->Owner().GetComponent<engine::MeshRenderer>();
+    if (!renderer || !renderer->mesh || !renderer->ShouldDraw() || renderer->material->transparent) continue;
+    engine::GameObject& probe = world.CreateObject("Probe", t);
+    probe.SetLayer(kProbeLayer);
+    auto& shape = probe.AddComponent<engine::MeshCollider>();
+    shape.SetMesh(renderer->mesh->positions, renderer->mesh->indices);
+    shape.SetTrigger(true);
+    probes.push_back(&probe);
+  }
+  return probes;
+}
+
+engine::GameObject* DrawnAt(const glm::vec2& screen) {
+  engine::RaycastHit hit;
+  const engine::Ray ray = engine::Camera::Main()->ScreenPointToRay(screen);
+  if (!engine::PhysicsWorld::Get().Raycast(ray, hit, 200, engine::LayerMask::Of(kProbeLayer))) return nullptr;
+  return hit.object->GetTransform().Parent() ? &hit.object->GetTransform().Parent()->Owner() : nullptr;
+}
+
+// What a drop at `screen` hits first, in the game's drop order.
+int DropLayerAt(const glm::vec2& screen) {
+  const engine::Ray ray = engine::Camera::Main()->ScreenPointToRay(screen);
+  for (int layer : {kCellLayer, kShoesLayer, kClothesLayer, kTrashLayer}) {
+    engine::RaycastHit hit;
+    if (engine::PhysicsWorld::Get().Raycast(ray, hit, 100, engine::LayerMask::Of(layer))) return layer;
+  }
+  return -1;
+}
+
+TEST(DropTargets, EveryVisibleBodyPartTakesItsOwnKind) {
+  for (const Aspect& aspect : kAspects) {
+    SCOPED_TRACE(aspect.name);
+    ShippedScene s(5);
+    engine::Screen::SetSize(aspect.width, aspect.height);
+    s.Load();
+    engine::Transform& runner = s.Runner().GetTransform();
+    int shoesPoints = 0, clothesPoints = 0, shoesWrong = 0, clothesWrong = 0, headWrong = 0;
+    // Three moments of the stride.
+    for (int moment = 0; moment < 3; ++moment) {
+      s.Frames(11);
+      const std::vector<engine::GameObject*> probes = AddProbes(s.world, runner);
+      const glm::vec2 feet = ShippedScene::ScreenOf(runner.Position());
+      const glm::vec2 head = ShippedScene::ScreenOf(runner.Position() + glm::vec3(0, 2.4f, 0));
+      const float halfWidth = std::abs(feet.y - head.y) * 0.5f;
+      int wrong = 0;
+      std::string firstWrong;
+      for (float y = std::min(feet.y, head.y) - 4; y <= std::max(feet.y, head.y) + 4; y += 2)
+        for (float x = feet.x - halfWidth; x <= feet.x + halfWidth; x += 2) {
+          engine::GameObject* part = DrawnAt({x, y});
+          if (!part) continue;
+          const engine::Transform& t = part->GetTransform();
+          const bool shoes = Under(t, "LeftShin") || Under(t, "RightShin");
+          const bool clothes = Under(t, "Torso") && !Under(t, "Head");
+          const bool head = Under(t, "Head");
+          const int got = DropLayerAt({x, y});
+          const bool ok = shoes ? got == kShoesLayer : clothes ? got == kClothesLayer : !head || got != kShoesLayer;
+          shoesPoints += shoes;
+          clothesPoints += clothes;
+          if (!ok) (shoes ? shoesWrong : clothes ? clothesWrong : headWrong) += 1;
+          if (!ok && wrong++ == 0)
+            firstWrong = part->Name() + " at " + std::to_string(x) + "," + std::to_string(y) + " took layer " +
+                         std::to_string(got);
+        }
+      if (wrong) std::printf("%s, moment %d: %d points off, the first %s\n", aspect.name, moment, wrong, firstWrong.c_str());
+      for (engine::GameObject* p : probes) s.world.Destroy(*p);
+      s.Frames(1);
+    }
+    // The scan saw both kinds, many points each. Where a swinging hand passes a kicked-up
+    // foot the two share a height on the screen and the thin areas between them cannot
+    // follow: a few edge points of hands and heels may go to the other kind, no more.
+    EXPECT_GT(shoesPoints, 100);
+    EXPECT_GT(clothesPoints, 300);
+    EXPECT_LE(shoesWrong, shoesPoints * 3 / 100) << shoesWrong << " of " << shoesPoints << " shoe points";
+    EXPECT_LE(clothesWrong, clothesPoints * 2 / 100) << clothesWrong << " of " << clothesPoints << " clothes points";
+    EXPECT_EQ(headWrong, 0) << "a head point took the shoes";
+    std::printf("%s: shoes %d/%d off, clothes %d/%d off\n", aspect.name, shoesWrong, shoesPoints, clothesWrong, clothesPoints);
+  }
+}
+
+}  // namespace
