@@ -60,7 +60,7 @@ TEST_F(SettingsCard, TimeStandsStillWhileTheCardIsOpen) {
   EXPECT_EQ(engine::Time::Elapsed(), gameTime);
   // The card's backdrop takes the touches meant for the game below it.
   s.Tap(s.ButtonCentre("AddButton"));
-  s.Tap(ShippedScene::ScreenOf(s.Cell(4).GetTransform().Position()));
+  s.Tap(ShippedScene::ScreenOf(s.Cell(6).GetTransform().Position()));  // beside the card, over the board
   EXPECT_EQ(s.FilledCells(), 0);
   EXPECT_EQ(s.Gm().currentGold, gold);
 
