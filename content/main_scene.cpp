@@ -160,6 +160,7 @@ void BuildMainScene(World& world) {
     for (GameObject* visual : BuildItemVisuals(world, &itemObject.GetTransform())) {
       visual->SetLayer(L::kItemLayer);
       visual->GetTransform().Find("Reach")->Owner().SetLayer(L::kItemReachLayer);
+      visual->GetTransform().Find("Badge")->Owner().SetLayer(L::kItemLayer);
       item.visuals.emplace_back(visual);
     }
     item.gridNumber = n;

@@ -190,6 +190,10 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
   engine::GameObject& badge = ModelKit::MeshObject(world, "Badge", t, ItemBadgeMesh(level), ModelKit::VertexLit(),
                                                    vec3(0.36f, 0.2f, std::min(bounds.min.z, -0.3f) - 0.06f),
                                                    vec3(-50, 0, 0));
+  // The badge is drawn in front of its model, over what lies behind: it picks its item too.
+  auto& badgeShape = badge.AddComponent<engine::MeshCollider>();
+  badgeShape.SetMesh(ItemBadgeMesh(level)->positions, ItemBadgeMesh(level)->indices);
+  badgeShape.SetTrigger(true);
   engine::GameObject& digit = world.CreateObject("Digit", &badge.GetTransform());
   digit.GetTransform().SetLocalPosition({0, 0.05f, 0});
   auto& text = digit.AddComponent<engine::WorldText>(ItemBadgeText(level), 0.24f);

@@ -32,7 +32,8 @@ glm::vec4 ItemBadgeColor(int level);
 // a MeshRenderer with the item mesh and a MeshCollider of the same triangles (the exact pick
 // shape) on the object itself, a child "Reach" with a trigger BoxCollider around the model (at
 // least 0.9 wide for a fingertip, as deep and tall as the model; the caller puts the object on
-// the item layer and "Reach" on a layer of its own), and children "Shadow" (contact shadow), "Badge" (disc)
+// the item layer and "Reach" on a layer of its own), and children "Shadow" (contact shadow), "Badge" (disc,
+// with a MeshCollider of its own: it picks its item where it is drawn; the caller puts it on the item layer)
 // with "Badge/Digit" (a camera-facing WorldText), and for 14 a "Glow". Active when made.
 // Throws engine::EngineError for a level outside 0..15.
 engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Transform* parent);

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
+
+#if defined(MERGERUN_HAS_ALSA)
+#include <alsa/asoundlib.h>
+#endif
 
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/core/log.h"
@@ -141,7 +146,32 @@ struct OpenAlAudioBackend::Impl {
   }
 };
 
+namespace {
+
+#if defined(MERGERUN_HAS_ALSA)
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// The libraries under the backend print their own diagnostics to stderr (OpenAL Soft's
+// "AL lib: (EE) ..." lines, ALSA's "ALSA lib ... Unknown PCM default" when there is no card);
+// a player should see only the backend's one warning. Their documented switches, set once
+// before the first device is opened: OpenAL Soft's log level (unless the user set one) and
+// ALSA's error handler (the ALSA library OpenAL Soft loads is this process's one).
+void QuietLibraryLogs() {
+  static const bool quiet = [] {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+#if defined(MERGERUN_HAS_ALSA)
+    snd_lib_error_set_handler(&IgnoreAlsaError);
+#endif
+    return true;
+  }();
+  (void)quiet;
+}
+
+}  // namespace
+
 OpenAlAudioBackend::OpenAlAudioBackend() : impl_(std::make_unique<Impl>()) {
+  QuietLibraryLogs();
   impl_->device = alcOpenDevice(nullptr);
   if (!impl_->device) {
     Log::Warning("audio: no sound device could be opened; running silent");
@@ -169,6 +199,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenLoopback(int sampleR
     if (whyNot) *whyNot = std::move(reason);
     return nullptr;
   };
+  QuietLibraryLogs();
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("ALC_SOFT_loopback is not available");
   auto open = reinterpret_cast<LoopbackOpenFn>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   auto supported = reinterpret_cast<FormatSupportedFn>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));

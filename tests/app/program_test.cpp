@@ -208,6 +208,24 @@ TEST(WindowedProgram, AScreenshotOnAFullDiskFails) {
   EXPECT_EQ(output.find("wrote /dev/full"), std::string::npos) << output;
 }
 
+// With no sound device (here: only the ALSA driver, and no card, or a card that opens), the
+// console shows at most the program's one audio warning: none of the sound libraries' own
+// lines.
+TEST(WindowedProgram, TheSoundLibrariesPrintNothingOfTheirOwn) {
+  const TempDir dir;
+  const ScopedEnv drivers("ALSOFT_DRIVERS", "alsa");
+  const ScopedEnv level("ALSOFT_LOGLEVEL", std::nullopt);
+  std::string output;
+  const int code = RunToEnd(MERGERUN_BINARY, {"--frames", "2", "--size", "64x96", "--data-dir", (dir.path / "data").string()},
+                            dir.path, output);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+  EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
+  std::size_t warnings = 0;
+  for (std::size_t at = output.find("audio:"); at != std::string::npos; at = output.find("audio:", at + 1)) ++warnings;
+  EXPECT_LE(warnings, 1u) << output;
+}
+
 #endif  // MERGERUN_BINARY
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/board/element.h"
 #include "game/board/game_controller.h"
+#include "game/board/grid.h"
 
 namespace {
 
@@ -123,6 +125,69 @@ TEST(DropTargets, EveryVisibleBodyPartTakesItsOwnKind) {
     EXPECT_LE(clothesWrong, clothesPoints * 2 / 100) << clothesWrong << " of " << clothesPoints << " clothes points";
     EXPECT_EQ(headWrong, 0) << "a head point took the shoes";
     std::printf("%s: shoes %d/%d off, clothes %d/%d off\n", aspect.name, shoesWrong, shoesPoints, clothesWrong, clothesPoints);
+  }
+}
+
+Element* ItemAbove(engine::GameObject* part) {
+  for (engine::Transform* t = part ? &part->GetTransform() : nullptr; t; t = t->Parent())
+    if (Element* e = t->Owner().GetComponent<Element>()) return e;
+  return nullptr;
+}
+
+TEST(PickTargets, ThePressedItemIsTheOneDrawnUnderTheFinger) {
+  // Tall and short pieces in every row, so fronts overlap the backs on the screen.
+  const int levels[9] = {14, 3, 10, 5, 12, 14, 2, 11, 15};
+  for (const Aspect& aspect : kAspects) {
+    SCOPED_TRACE(aspect.name);
+    ShippedScene s(5);
+    engine::Screen::SetSize(aspect.width, aspect.height);
+    for (int c = 0; c < 9; ++c) {
+      SettingsStore::SetInt(Grid::GridKey(c), levels[c]);
+      SettingsStore::SetInt(Grid::EmptyKey(c), 0);
+    }
+    SettingsStore::SetInt("Add", 5);
+    SettingsStore::SetInt("Income", 10);
+    SettingsStore::SetInt("Next", 1000);
+    s.Load();
+    s.Tap({ShippedScene::ScreenCentre().x, 4});  // tap to play, below the shop
+    s.Seconds(0.5);
+    std::vector<engine::GameObject*> probes;
+    for (int c = 0; c < 9; ++c)
+      for (engine::GameObject* p : AddProbes(s.world, s.Item(c).GetTransform())) probes.push_back(p);
+    int pressed = 0, wrong = 0;
+    std::string firstWrong;
+    for (int c = 0; c < 9; ++c) {
+      // A grid of points over the shown model's projected box.
+      const engine::GameObject& model = *s.Item(c).visuals[levels[c]];
+      const auto* renderer = model.GetComponent<engine::MeshRenderer>();
+      const engine::MeshBounds b = renderer->mesh->Bounds();
+      glm::vec2 lo(1e9f), hi(-1e9f);
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z);
+        const glm::vec2 p = ShippedScene::ScreenOf(glm::vec3(model.GetTransform().LocalToWorld() * glm::vec4(corner, 1)));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      for (int i = 1; i < 6; ++i)
+        for (int j = 1; j < 6; ++j) {
+          const glm::vec2 at = lo + (hi - lo) * glm::vec2(i / 6.0f, j / 6.0f);
+          Element* drawn = ItemAbove(DrawnAt(at));
+          if (!drawn) continue;  // between the model's parts: nothing drawn here
+          s.Press(at);
+          Element* picked = GameController::Instance().element.Get();
+          ++pressed;
+          if (picked != drawn && wrong++ == 0)
+            firstWrong = "at " + std::to_string(at.x) + "," + std::to_string(at.y) + " item " +
+                         std::to_string(drawn->gridNumber) + " is drawn, " +
+                         (picked ? "item " + std::to_string(picked->gridNumber) : std::string("nothing")) + " picked";
+          s.touch.Cancel();
+          s.Frames(24);  // home again
+        }
+    }
+    EXPECT_GT(pressed, 9 * 12);
+    EXPECT_EQ(wrong, 0) << wrong << " of " << pressed << ", the first " << firstWrong;
+    // Cancelled presses moved nothing.
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(SettingsStore::GetInt(Grid::GridKey(c)), levels[c]) << "cell " << c;
   }
 }
 
