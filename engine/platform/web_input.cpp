@@ -35,7 +35,9 @@ EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* event, void* userData
   }
   // A finger lifted is the moment browsers accept as a gesture for sound and vibration.
   if (eventType == EMSCRIPTEN_EVENT_TOUCHEND) input->Gesture();
-  return EM_TRUE;  // consumed: no scrolling, zooming or made-up mouse events
+  // Consumed: no scrolling, zooming or made-up mouse events. A cancel has no default to
+  // prevent (it is never cancelable, and the browser logs an error for trying).
+  return eventType == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void* userData) {

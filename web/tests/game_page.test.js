@@ -112,6 +112,29 @@ test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `n
     : 'pending: the shipped scene has no board, shop or tap-to-play panel, ' +
       'so window.mergeRun exposes no liveBoard, cellPoints or addButton';
 
+  await t.test('a touch the system cancels mid-drag sends the item home, saves nothing, logs no error', async () => {
+    const s = await start({ [`${PREFIX}.0`]: record(1, SAVED) });
+    const toPage = (p) => s.page.evaluate((q) => window.mergeRun.toPage(q), p);
+    await h.waitFrames(s.page, HOOK, 5);
+    await h.tap(s.cdp, 195, 830); // past the tap-to-play panel, below the shop
+    await h.waitFrames(s.page, HOOK, 30);
+    const before = await state(s.page);
+    const from = await toPage(before.cellPoints[0]);
+    const over = await toPage(before.cellPoints[3]); // an empty cell: a committed drop would move the item there
+    await h.touch(s.cdp, 'touchStart', [{ x: from.x, y: from.y, id: 1 }]);
+    for (let i = 1; i <= 6; ++i) {
+      await h.touch(s.cdp, 'touchMove', [{ x: from.x + (over.x - from.x) * i / 6, y: from.y + (over.y - from.y) * i / 6, id: 1 }]);
+    }
+    await h.waitFrames(s.page, HOOK, 5);
+    await h.touch(s.cdp, 'touchCancel', []);
+    await h.waitFrames(s.page, HOOK, 40);
+    const after = await state(s.page);
+    assert.deepEqual(after.liveBoard, before.liveBoard, 'the item is back on its own cell');
+    assert.deepEqual(after.board, before.board, 'and nothing new was saved');
+    assert.deepEqual(h.errorsOf(s), []);
+    await s.context.close();
+  });
+
   await t.test('tap to play, buy with Add, merge two equal items by a finger drag', { todo: pending }, async () => {
     // Not the first run (a stored Add price means the tutorial is done), and gold to spend.
     const s = await start({ [`${PREFIX}.0`]: record(1, { Gold: 2000, IncomeValue: 1, Add: 5, Income: 10, Next: 1000 }) });
