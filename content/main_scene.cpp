@@ -255,7 +255,7 @@ void BuildMainScene(World& world) {
     hint.clickText = &tapPopup;
     hint.duration = 1.6f;
     // Inward and a little up, scattered less than the area: the word stays on the screen.
-    hint.offset = {spot.x > 0 ? -0.7f : 0.7f, 0.4f, 0};
+    hint.offset = {spot.x > 0 ? -0.7f : 0.7f, -0.6f, 0};
     hint.spread = 0.35f;
     clickers.emplace_back(tap);
   }

@@ -30,7 +30,7 @@ ShopButton MakeShopButton(UiKit& ui, engine::Transform& parent, const char* name
   b.image = &ui.Rounded(bright, face);
   b.image->raycastTarget = false;
   engine::GameObject& titleNode = ui.Node("Title", root.GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -28}, {440, 120});
-  ui.Label(titleNode, title, 84).raycastTarget = false;
+  ui.Label(titleNode, title, 76).raycastTarget = false;
   engine::GameObject& priceNode = ui.Node("Price", root.GetTransform(), {0.5f, 0}, {0.5f, 0}, {40, 40}, {340, 130});
   b.price = &ui.Label(priceNode, "$0", 118);
   b.price->raycastTarget = false;
@@ -113,7 +113,7 @@ Hud BuildHud(engine::World& world) {
   hud.next.normalLook = &hud.next.button->Owner().GetTransform().Find("Title")->Owner();
   engine::GameObject& maxLook =
       ui.Node("Max", hud.next.button->GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -28}, {440, 120});
-  ui.Label(maxLook, "MAX", 84).raycastTarget = false;
+  ui.Label(maxLook, "MAX", 76).raycastTarget = false;
   maxLook.SetActive(false);
   hud.next.fakeLook = &maxLook;
 

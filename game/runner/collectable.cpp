@@ -22,7 +22,7 @@ void Collectable::Init(float value) {
 
 void Collectable::InitG(float value) { Show("+" + std::to_string(SaturatingToInt(value)), {0, 1, 0, 1}); }
 
-void Collectable::InitLevel() { Show("TAP", {1, 1, 1, 1}); }
+void Collectable::InitLevel() { Show("TAP", {0.99f, 0.98f, 0.94f, 1}); }  // off-white: no pure white on screen
 
 void Collectable::OnAnimationEnd() { GetWorld().Destroy(Owner(), destroyDelay); }
 

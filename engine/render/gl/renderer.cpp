@@ -70,6 +70,14 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 outColor;
+// Highlights roll off below white: a light surface in full light keeps its tint instead of
+// clipping to pure white (cream stays cream); values under the knee are untouched. The top
+// is 0.85 + 0.15 * 0.97, so no channel reaches 255.
+vec3 Shoulder(vec3 c) {
+  const float knee = 0.85;
+  vec3 over = max(c - knee, 0.0);
+  return min(c, vec3(knee)) + (1.0 - knee) * 0.97 * (1.0 - exp(-over / (1.0 - knee)));
+}
 void main() {
   vec4 base = uColor * vColor * texture(uTexture, vUv);
   if (uLit > 0.5) {
@@ -84,7 +92,7 @@ void main() {
     float rim = rimBase * rimBase * rimBase * 0.10;
     base.rgb = base.rgb * (ambient + uLightColor * diffuse) + rim * uLightColor;
   }
-  outColor = base;
+  outColor = vec4(Shoulder(base.rgb), base.a);
 }
 )";
 

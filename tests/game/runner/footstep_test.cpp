@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "../board/board_fixture.h"
@@ -134,7 +135,10 @@ TEST(Collectable, InitShowsTruncatedAmountsWithTheirColours) {
   EXPECT_EQ(popup.numberText->color, glm::vec4(0, 1, 0, 1));
   popup.InitLevel();
   EXPECT_EQ(popup.numberText->text, "TAP");
-  EXPECT_EQ(popup.numberText->color, glm::vec4(1));
+  // Off-white, never pure white.
+  const glm::vec4 tap = popup.numberText->color;
+  EXPECT_GT(std::min({tap.r, tap.g, tap.b}), 0.9f);
+  EXPECT_LT(std::max({tap.r, tap.g, tap.b}), 1.0f);
 }
 
 }  // namespace
