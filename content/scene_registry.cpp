@@ -9,6 +9,7 @@ const std::vector<SceneEntry>& SceneRegistry::Entries() {
       {"main", "the merge game (the default)", BuildMainScene},
       {"sample", "the money counter and upgrade panels of the reusable modules", BuildSampleScene},
       {"runner", "a runner course of the movement template: swerve along chained paths", BuildRunnerScene},
+      {"still", "a motionless board, items and treadmill (for comparing pictures)", BuildStillScene},
   };
   return entries;
 }

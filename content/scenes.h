@@ -14,6 +14,10 @@ void BuildSampleScene(engine::World& world);
 // The sample of the movement template: a runner course chained from paths (content/runner/).
 void BuildRunnerScene(engine::World& world);
 
+// A motionless board, items, treadmill and bin under the game's light: the same frame
+// whenever it is taken (for comparing the page's picture with the native one).
+void BuildStillScene(engine::World& world);
+
 // Registers the default scene (the merge game) as scene index 0.
 void RegisterScenes(engine::World& world);
 

@@ -79,7 +79,7 @@ class PastTheGate : public engine::Component {
   int frame_ = 0;
 };
 
-std::string Render(const char* name, int width, int height) {
+std::string Render(const char* name, int width, int height, bool still = false) {
   engine::SettingsStore::UseBackend(std::make_unique<engine::MemorySettingsBackend>());
   const int levels[9] = {3, 3, 10, -1, 12, 14, -1, 11, 2};
   for (int c = 0; c < 9; ++c) {
@@ -95,9 +95,13 @@ std::string Render(const char* name, int width, int height) {
   const std::string path = std::string(MERGERUN_SCENE_OUTPUT_DIR) + "/" + name;
   std::filesystem::remove(path);
   engine::World world;
-  content::RegisterScenes(world);
+  if (still) {
+    world.RegisterScene(0, content::BuildStillScene);
+  } else {
+    content::RegisterScenes(world);
+  }
   world.LoadSceneNow(0);
-  world.CreateObject("PastTheGate").AddComponent<PastTheGate>();
+  if (!still) world.CreateObject("PastTheGate").AddComponent<PastTheGate>();
   engine::NativeAppOptions options;
   options.width = width;
   options.height = height;
@@ -141,5 +145,23 @@ INSTANTIATE_TEST_SUITE_P(Aspects, SceneGolden,
                          testing::Values(Shot{"scene_9x16", 540, 960}, Shot{"scene_9x19_5", 390, 844},
                                          Shot{"scene_3x4", 768, 1024}, Shot{"scene_landscape", 844, 390}),
                          [](const testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+
+// The still scene's native frame is the reference the page's frame is compared with (a
+// browser test); this keeps that reference current with the native renderer.
+TEST(StillScene, TheNativeFrameMatchesThePagesReference) {
+  if (!rendertest::ForceHeadlessGl()) GTEST_SKIP() << rendertest::kNoGlMessage;
+  const Image now = Load(Render("still_scene.png", 390, 844, true));
+  ASSERT_EQ(now.width, 390);
+  EXPECT_EQ(PureWhite(now), 0u);
+  const std::string golden = std::string(MERGERUN_WEB_GOLDEN_DIR) + "/still_scene.png";
+  if (const char* update = std::getenv("MERGERUN_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::filesystem::copy_file(std::string(MERGERUN_SCENE_OUTPUT_DIR) + "/still_scene.png", golden,
+                               std::filesystem::copy_options::overwrite_existing);
+    return;
+  }
+  const Image want = Load(golden);
+  ASSERT_EQ(want.width, 390) << "missing " << golden;
+  EXPECT_LE(DifferingShare(now, want, kChannelThreshold), kMaxDifferingShare);
+}
 
 }  // namespace
