@@ -33,12 +33,13 @@ engine::ParticleEffect& Wind(engine::World& world, const char* name, engine::Tra
   auto& fx = world.CreateObject(name, parent).AddComponent<engine::ParticleEffect>();
   fx.playOnEnable = false;
   fx.looping = true;
-  fx.emissionRate = 28;
-  fx.maxParticles = 60;
-  fx.lifetime = {0.35f, 0.5f};
-  fx.speed = {5, 7};
-  fx.size = {0.06f, 0.1f};
-  fx.color = {glm::vec4(1, 1, 1, 0.8f), glm::vec4(0.8f, 0.9f, 1, 0.8f)};
+  // Sky-blue streaks, big and many enough to read on the light room as rushing air.
+  fx.emissionRate = 70;
+  fx.maxParticles = 120;
+  fx.lifetime = {0.3f, 0.45f};
+  fx.speed = {6, 9};
+  fx.size = {0.14f, 0.24f};
+  fx.color = {glm::vec4(0.50f, 0.78f, 1.0f, 0.95f), glm::vec4(0.78f, 0.90f, 1.0f, 0.95f)};
   fx.shape = engine::ParticleShape::Cone;
   fx.axis = {-1, 0, 0};
   fx.coneAngle = 12;

@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/canvas_reference_scaler.h"
 #include "game/core/input_panel.h"
+#include "game/core/panel_drop_in.h"
 #include "game/core/tapto_play.h"
 
 namespace content {
@@ -54,6 +55,7 @@ engine::GameObject& MakeEndPanel(UiKit& ui, engine::Transform& parent, const cha
   panel.AddComponent<engine::Image>().color = glm::vec4(0.10f, 0.12f, 0.24f, 0.55f);  // dims the game
   engine::GameObject& card = ui.Node("Card", panel.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {1300, 1200});
   ui.Rounded(card, kPanel);
+  card.AddComponent<PanelDropIn>();  // drops in whenever the panel is shown
   engine::GameObject& banner = ui.Node("Banner", card.GetTransform(), {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {1100, 260});
   ui.Rounded(banner, accent);
   ui.Label(banner, title, 150);
