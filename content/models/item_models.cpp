@@ -186,9 +186,10 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
                          vec3(0), vec3(1.25f, 1, 1.25f));
 
   // The badge sits at the front right corner, turned up towards a camera that looks down
-  // at about 40 degrees, in front of the model so nothing hides it.
+  // at about 40 degrees, in front of the model so nothing hides it, and high enough (0.42) that a
+  // tall piece in the row in front leaves it in view.
   engine::GameObject& badge = ModelKit::MeshObject(world, "Badge", t, ItemBadgeMesh(level), ModelKit::VertexLit(),
-                                                   vec3(0.36f, 0.2f, std::min(bounds.min.z, -0.3f) - 0.06f),
+                                                   vec3(0.36f, 0.42f, std::min(bounds.min.z, -0.3f) - 0.06f),
                                                    vec3(-50, 0, 0));
   // The badge is drawn in front of its model, over what lies behind: it picks its item too.
   auto& badgeShape = badge.AddComponent<engine::MeshCollider>();
