@@ -95,6 +95,26 @@ Collectable& PopupTemplate(World& world, const char* name, float size) {
   return popup;
 }
 
+// Gives every mesh below a shin joint (the shin, the ankle and each shoe model) a child with a
+// trigger box around that mesh, on `layer`.
+void FitShoeBoxes(World& world, engine::Transform& runner, engine::LayerMask layer) {
+  int layerIndex = 0;
+  while (layerIndex < 31 && !(layer.bits & (1u << layerIndex))) ++layerIndex;
+  std::vector<std::pair<engine::Transform*, bool>> stack{{&runner, false}};
+  while (!stack.empty()) {
+    auto [t, belowShin] = stack.back();
+    stack.pop_back();
+    const bool shin = belowShin || t->Owner().Name() == "LeftShin" || t->Owner().Name() == "RightShin";
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) stack.emplace_back(&t->Child(i), shin);
+    auto* renderer = t->Owner().GetComponent<engine::MeshRenderer>();
+    if (!shin || !renderer || !renderer->mesh || renderer->material->transparent) continue;
+    const engine::MeshBounds b = renderer->mesh->Bounds();
+    GameObject& box = world.CreateObject("ShoesDrop", t);
+    box.SetLayer(layerIndex);
+    Box(box, b.Size(), true, b.Center());
+  }
+}
+
 }  // namespace
 
 void BuildMainScene(World& world) {
@@ -236,6 +256,10 @@ void BuildMainScene(World& world) {
   GameObject& shoesArea = At(world, "ShoesArea", L::kTreadmill + glm::vec3(0, L::kShoesAreaBottom + L::kShoesAreaTop, 0) * 0.5f);
   shoesArea.SetLayer(L::kShoesLayer);
   Box(shoesArea, {L::kRunnerAreaWidth, L::kShoesAreaTop - L::kShoesAreaBottom, L::kRunnerAreaDepth}, true);
+  // The lower legs and every shoe model also carry a box of their own mesh on the shoes layer,
+  // moving with the stride: a heel kicked up past the slab's top still takes shoes (the shoes
+  // area is tried before the clothes area).
+  FitShoeBoxes(world, runnerObject.GetTransform(), engine::LayerMask::Of(L::kShoesLayer));
   BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Shoes);
   BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Clothes);
   GameObject& clothesArea =

@@ -33,9 +33,10 @@ constexpr float kDragMaxDistance = 18.5f;
 
 constexpr glm::vec3 kTreadmill{0, 0, 0.6f};
 // The runner's drop areas (heights above the floor; the runner stands on the belt at 0.32,
-// knees near 0.8, hands down to about 0.95, hips near 1.2, head top near 2.4): shoes from the belt to just over the knee,
+// knees near 0.8, hands down to about 0.9, hips near 1.2, head top near 2.4): shoes from the belt to the knee (the
+// shins and shoes also carry boxes of their own that follow the stride),
 // clothes from there to above the head; as wide as the stride and the arm swing, thin.
-constexpr float kShoesAreaBottom = 0.2f, kShoesAreaTop = 0.95f, kClothesAreaTop = 2.5f;
+constexpr float kShoesAreaBottom = 0.2f, kShoesAreaTop = 0.85f, kClothesAreaTop = 2.5f;
 constexpr float kRunnerAreaWidth = 1.5f, kRunnerAreaDepth = 0.2f;
 constexpr glm::vec3 kTrash{2.25f, 0, -2.5f};
 constexpr glm::vec3 kTapLeft{-2.6f, 1.3f, 0.6f}, kTapRight{2.6f, 1.3f, 0.6f};

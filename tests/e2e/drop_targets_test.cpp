@@ -116,13 +116,12 @@ TEST(DropTargets, EveryVisibleBodyPartTakesItsOwnKind) {
       for (engine::GameObject* p : probes) s.world.Destroy(*p);
       s.Frames(1);
     }
-    // The scan saw both kinds, many points each. Where a swinging hand passes a kicked-up
-    // foot the two share a height on the screen and the thin areas between them cannot
-    // follow: a few edge points of hands and heels may go to the other kind, no more.
+    // The scan saw both kinds, many points each, and every visible shoe and clothes point
+    // took its own kind.
     EXPECT_GT(shoesPoints, 100);
     EXPECT_GT(clothesPoints, 300);
-    EXPECT_LE(shoesWrong, shoesPoints * 3 / 100) << shoesWrong << " of " << shoesPoints << " shoe points";
-    EXPECT_LE(clothesWrong, clothesPoints * 2 / 100) << clothesWrong << " of " << clothesPoints << " clothes points";
+    EXPECT_EQ(shoesWrong, 0) << "of " << shoesPoints << " shoe points";
+    EXPECT_EQ(clothesWrong, 0) << "of " << clothesPoints << " clothes points";
     EXPECT_EQ(headWrong, 0) << "a head point took the shoes";
     std::printf("%s: shoes %d/%d off, clothes %d/%d off\n", aspect.name, shoesWrong, shoesPoints, clothesWrong, clothesPoints);
   }
