@@ -41,6 +41,13 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.Max().y <= outer.Max().y;
 }
 
+// A returning player (prices stored): the first run's tutorial is done, the whole shop shows.
+void StoreReturningPlayer() {
+  engine::SettingsStore::SetInt("Add", 5);
+  engine::SettingsStore::SetInt("Income", 10);
+  engine::SettingsStore::SetInt("Next", 1000);
+}
+
 bool Overlap(const Rect& a, const Rect& b) {
   return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
 }
@@ -50,6 +57,7 @@ TEST(ScreenLayout, TheRunnerReadsLargeAndEverythingFitsItsPlace) {
     SCOPED_TRACE(aspect.name);
     ShippedScene s(3);
     engine::Screen::SetSize(aspect.width, aspect.height);
+    StoreReturningPlayer();
     s.Load(5);
     const float w = static_cast<float>(aspect.width), h = static_cast<float>(aspect.height);
     const Rect screen{{0, 0}, {w, h}};
@@ -97,6 +105,7 @@ TEST(ScreenLayout, TheRunnerReadsLargeAndEverythingFitsItsPlace) {
 
 TEST(ScreenLayout, LandscapeShowsTheTurnCardOverAPausedGameAndTurningBackResumes) {
   ShippedScene s(3);
+  StoreReturningPlayer();
   s.Load(5);
   s.Tap(ShippedScene::ScreenCentre());
   s.Seconds(1);
