@@ -361,6 +361,7 @@ void BuildMainScene(World& world) {
   controller.elementLayer = engine::LayerMask::Of(L::kItemLayer);
   controller.elementReachLayer = engine::LayerMask::Of(L::kItemReachLayer);
   controller.dragMaxDistance = L::kDragMaxDistance;
+  controller.heldShadowName = "Shadow";  // the item models' contact shadow
   controller.gridBoxLayer = engine::LayerMask::Of(L::kCellLayer);
   controller.shoesLayer = engine::LayerMask::Of(L::kShoesLayer);
   controller.clothesLayer = engine::LayerMask::Of(L::kClothesLayer);

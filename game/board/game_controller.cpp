@@ -92,6 +92,9 @@ void GameController::OnPointerDown() {
       if (engine::GameObject* model = heldModel_.Get()) {
         engine::KillTweens(model->GetTransform(), true);
         engine::TweenScale(model->GetTransform(), glm::vec3(pickGrow), 0.12f).SetEase(Ease::OutBack);
+        engine::Transform* shadow = heldShadowName.empty() ? nullptr : model->GetTransform().Find(heldShadowName);
+        heldShadow_ = shadow ? engine::Handle<engine::GameObject>(shadow->Owner()) : engine::Handle<engine::GameObject>();
+        heldFloorY_ = picked->currentPosition.y;
       }
     }
     Haptics::Medium();
@@ -145,9 +148,25 @@ engine::Routine GameController::FollowRoutine() {
   }
 }
 
+void GameController::OnLateTick() {
+  // The held item's contact shadow stays on the board under it while the item rides lifted.
+  engine::GameObject* shadow = heldShadow_.Get();
+  engine::GameObject* model = heldModel_.Get();
+  if (!shadow || !model) return;
+  const glm::vec3 at = shadow->GetTransform().Position();
+  shadow->GetTransform().SetPosition({at.x, heldFloorY_ + 0.005f, at.z});
+}
+
 void GameController::EndDrag() {
   StopRoutine("FollowRoutine");
   element = nullptr;
+  if (engine::GameObject* shadow = heldShadow_.Get()) {
+    // Back under the model, where the model's own floor is.
+    glm::vec3 local = shadow->GetTransform().LocalPosition();
+    local.y = 0;
+    shadow->GetTransform().SetLocalPosition(local);
+  }
+  heldShadow_ = {};
   if (engine::GameObject* model = heldModel_.Get())
     engine::TweenScale(model->GetTransform(), glm::vec3(1), 0.15f).SetEase(Ease::OutQuad);
   heldModel_ = {};

@@ -5,6 +5,7 @@
 // makes it fall, is thrown away, or flies home. Also runs the boost, energy and fall sequences.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -61,6 +62,9 @@ class GameController : public MonoSingleton<GameController> {
   float dragMaxDistance = 1000;
   // The picked item's model grows by this while held.
   float pickGrow = 1.18f;
+  // The name of a held model's child that stays down on the board while the model is lifted
+  // (its contact shadow); empty: none.
+  std::string heldShadowName;
   engine::Handle<engine::GameObject> oilBelt, runningBelt;
   engine::Handle<Element> element;  // the item being dragged, or absent
   // elementLayer: the item models' exact shapes (what is drawn wins); elementReachLayer: a
@@ -79,6 +83,7 @@ class GameController : public MonoSingleton<GameController> {
 
   void OnCreate() override;
   void OnDestroy() override;
+  void OnLateTick() override;
 
  private:
   engine::Routine FollowRoutine();
@@ -104,6 +109,8 @@ class GameController : public MonoSingleton<GameController> {
   glm::vec3 DragTarget(const glm::vec2& screen) const;
   // The held item's shown model, grown while it is held.
   engine::Handle<engine::GameObject> heldModel_;
+  engine::Handle<engine::GameObject> heldShadow_;
+  float heldFloorY_ = 0;  // the held item's home height: where its shadow stays
 
   // The finger that picked the dragged item, and where it was last seen: it alone drives the
   // drag and ends it; other fingers may start tap boosts meanwhile but pick nothing.
