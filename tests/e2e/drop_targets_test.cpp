@@ -190,4 +190,46 @@ TEST(PickTargets, ThePressedItemIsTheOneDrawnUnderTheFinger) {
   }
 }
 
+TEST(HeldItem, StaysAboveTheBoardAtASensibleSizeWhereverTheFingerGoes) {
+  for (const Aspect& aspect : kAspects) {
+    SCOPED_TRACE(aspect.name);
+    ShippedScene s(5);
+    engine::Screen::SetSize(aspect.width, aspect.height);
+    SettingsStore::SetInt(Grid::GridKey(7), 3);
+    SettingsStore::SetInt(Grid::EmptyKey(7), 0);
+    SettingsStore::SetInt("Add", 5);
+    SettingsStore::SetInt("Income", 10);
+    SettingsStore::SetInt("Next", 1000);
+    s.Load();
+    s.Tap({ShippedScene::ScreenCentre().x, 4});
+    s.Seconds(0.5);
+    const Element& item = s.Item(7);
+    const float home = item.GetTransform().Position().y;
+    const float homeDistance =
+        glm::length(item.GetTransform().Position() - engine::Camera::Main()->GetTransform().Position());
+    s.Press(s.ItemOnScreen(7));
+    ASSERT_EQ(GameController::Instance().element.Get(), &item);
+    const engine::Transform* shadow = item.visuals[3]->GetTransform().Find("Shadow");
+    ASSERT_NE(shadow, nullptr);
+    // A sweep over the whole screen, row by row, the finger never lifted.
+    const float w = static_cast<float>(aspect.width), h = static_cast<float>(aspect.height);
+    float lowest = 1e9f, nearest = 1e9f;
+    for (int row = 0; row <= 8; ++row)
+      for (int column = 0; column <= 6; ++column) {
+        s.DragTo({w * column / 6, h * row / 8}, 2);
+        s.Frames(8);
+        const glm::vec3 at = item.GetTransform().Position();
+        lowest = std::min(lowest, at.y);
+        nearest = std::min(nearest, glm::length(at - engine::Camera::Main()->GetTransform().Position()));
+        EXPECT_NEAR(shadow->Position().y, home, 0.02f) << "the shadow stays on the board";
+      }
+    // Never below the board's top surface (the items' floor), never nearer the camera than
+    // two thirds of its home distance (so never huge).
+    EXPECT_GT(lowest, home + 0.3f);
+    EXPECT_GT(nearest, homeDistance * 0.66f);
+    s.touch.Cancel();
+    s.Seconds(0.5);
+  }
+}
+
 }  // namespace
