@@ -116,7 +116,8 @@ void Tweens::SetField(Hot& hot, float* field) {
   std::memcpy(&hot.from[2], &field, sizeof field);
 }
 
-bool Tweens::WriteValue(uint32_t index, const glm::vec4& value) {
+// Inlined into the advance: the common step of a value tween is little more than this call.
+[[gnu::always_inline]] inline bool Tweens::WriteValue(uint32_t index, const glm::vec4& value) {
   Setter& setter = SetterOf(hot_[index].id);  // chunks never move: safe while it runs
   bool ok = false;
   if (advancing_) {
