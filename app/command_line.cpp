@@ -63,7 +63,8 @@ std::string HelpText(const std::vector<SceneChoice>& scenes) {
          "                       the hash of the final game state\n"
          "  --bot SECONDS        let the autoplay bot play this much game time on a fresh save,\n"
          "                       as fast as the machine goes, then print its report\n"
-         "  --bot-csv FILE       with --bot: write gold, income, prices and levels every second\n";
+         "  --bot-csv FILE       with --bot: write gold, income, prices and levels every second\n"
+         "  --icons DIR          write the game's icon at 64 to 512 pixels into DIR and exit\n";
   if (!scenes.empty()) {
     text += "\nScenes:\n";
     for (const auto& [name, summary] : scenes) {
@@ -137,6 +138,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::ve
     } else if (arg == "--bot-csv") {
       if (!value(v) || v.empty()) return Fail("--bot-csv needs a file name");
       options.botCsvPath = v;
+    } else if (arg == "--icons") {
+      if (!value(v) || v.empty()) return Fail("--icons needs a directory");
+      options.iconDir = v;
     } else {
       return Fail("unknown option '" + arg + "'");
     }
@@ -146,6 +150,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::ve
   if (options.scene.empty() && !scenes.empty()) options.scene = scenes.front().first;
   if (!options.screenshotPath.empty() && options.headless)
     return Fail("--screenshot needs the renderer; it cannot be combined with --headless");
+  if (!options.iconDir.empty() && options.headless)
+    return Fail("--icons needs the renderer; it cannot be combined with --headless");
   if (!options.screenshotPath.empty() && options.frames < 0) options.frames = 60;
   return {options, 0, ""};
 }

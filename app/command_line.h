@@ -26,6 +26,7 @@ struct Options {
   std::string replayPath;  // --replay: play this recording and print the final state's hash
   int botSeconds = 0;      // --bot: > 0 runs the autoplay bot for this much game time
   std::string botCsvPath;  // --bot-csv: the bot's CSV of the economy over game time
+  std::string iconDir;  // non-empty: write the icons there and quit (no save is opened)
 };
 
 struct ParseResult {

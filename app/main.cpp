@@ -16,6 +16,7 @@
 #include "game/core/game_manager.h"
 
 #ifdef MERGERUN_HAS_WINDOW
+#include "app/icon_render.h"
 #include "engine/platform/native_app.h"
 #endif
 #ifdef MERGERUN_HAS_AUDIO
@@ -56,6 +57,14 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const app::Options& options = *parsed.options;
+  if (!options.iconDir.empty()) {
+#ifdef MERGERUN_HAS_WINDOW
+    return app::IconRender::Run(options.iconDir);
+#else
+    engine::Log::Error("this build has no renderer: it cannot draw the icons");
+    return 1;
+#endif
+  }
 #ifdef MERGERUN_HAS_WINDOW
   const bool windowed = !options.headless;
 #else

@@ -13,6 +13,7 @@ packages=(
   emscripten chromium nodejs
   gnuplot-nox
   clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils  # the .deb (dpkg-shlibdeps) and the desktop entry check
 )
 
 missing=()

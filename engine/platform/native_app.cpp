@@ -62,6 +62,7 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, options.alphaChannel ? 8 : 0);
   const int width = std::max(options.width, 1), height = std::max(options.height, 1);
   sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -98,7 +99,7 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
   };
   updateSize();
 
-  const bool fixedFrames = options.frames > 0 || !options.screenshotPath.empty();
+  const bool fixedFrames = options.frames > 0 || !options.screenshotPath.empty() || options.onLastFrame;
   const int frameLimit = options.frames > 0 ? options.frames : (fixedFrames ? 1 : -1);
   int code = 0;
   // Nothing else bounds how far the loop runs ahead of the driver (fixed-frame runs never
@@ -141,6 +142,9 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
       else
         Log::Info("native app: wrote " + options.screenshotPath);
     }
+    if (lastFrame && options.onLastFrame &&
+        !options.onLastFrame(renderer->ViewportWidth(), renderer->ViewportHeight()))
+      code = 1;
     if (lastFrame) {
       const RenderStats& stats = renderer->Stats();
       char line[160];

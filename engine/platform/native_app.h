@@ -3,6 +3,7 @@
 // input, and screenshots of a fixed number of frames.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -20,6 +21,13 @@ struct NativeAppOptions {
   // Every frame advances exactly 1/60 s of game time, whatever the real time took, while the
   // loop still keeps to the frame rate (a recording: its replay steps the same frames).
   bool fixedStep = false;
+  // Ask for a drawing surface with an alpha channel (pictures with transparent parts, such
+  // as icons). Off for a window on a desktop, where a compositor could show through it.
+  bool alphaChannel = false;
+  // Called after the last of a fixed number of frames, before the buffer swap, with that
+  // frame still readable (Screenshot::ReadPixels) and the drawable size in pixels; false
+  // makes RunNativeApp return 1.
+  std::function<bool(int width, int height)> onLastFrame;
 };
 
 // Runs `world` in a window until it is closed, Escape is pressed or the frames are done.

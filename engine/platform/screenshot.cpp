@@ -22,23 +22,25 @@
 
 namespace engine {
 
-std::vector<std::uint8_t> Screenshot::ReadPixels(int width, int height) {
-  if (width < 1 || height < 1) return {};
+std::vector<std::uint8_t> Screenshot::ReadPixels(int width, int height, int channels) {
+  if (width < 1 || height < 1 || (channels != 3 && channels != 4)) return {};
   std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // RGBA/UNSIGNED_BYTE is the one read format every GLES 3.0 driver must accept.
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+  std::vector<std::uint8_t> out(std::size_t(width) * height * channels);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = &rgba[std::size_t(height - 1 - y) * width * 4];
-    std::uint8_t* dst = &rgb[std::size_t(y) * width * 3];
-    for (int x = 0; x < width; ++x) std::memcpy(dst + x * 3, src + x * 4, 3);
+    std::uint8_t* dst = &out[std::size_t(y) * width * channels];
+    for (int x = 0; x < width; ++x) std::memcpy(dst + x * channels, src + x * 4, channels);
   }
-  return rgb;
+  return out;
 }
 
-bool Screenshot::WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
-  if (width < 1 || height < 1 || rgb.size() != std::size_t(width) * height * 3) {
+bool Screenshot::WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+                          int channels) {
+  if (width < 1 || height < 1 || (channels != 3 && channels != 4) ||
+      pixels.size() != std::size_t(width) * height * channels) {
     Log::Error("screenshot: no pixels to write to " + path);
     return false;
   }
@@ -49,7 +51,7 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
   // first frame does, for files about a fifth smaller.
   stbi_write_png_compression_level = 2;
   std::unique_ptr<unsigned char, decltype(&std::free)> png(
-      stbi_write_png_to_mem(rgb.data(), width * 3, width, height, 3, &size), &std::free);
+      stbi_write_png_to_mem(pixels.data(), width * channels, width, height, channels, &size), &std::free);
   if (!png || size <= 0) {
     Log::Error("screenshot: cannot encode " + path);
     return false;

@@ -10,10 +10,13 @@ namespace engine {
 
 class Screenshot {
  public:
-  // RGB rows top-down of the current read framebuffer, `width` x `height` from (0, 0).
-  static std::vector<std::uint8_t> ReadPixels(int width, int height);
-  // Writes top-down RGB rows as a PNG; false (and one logged error) when it cannot.
-  static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+  // Rows top-down of the current read framebuffer, `width` x `height` from (0, 0): RGB, or
+  // RGBA with `channels` 4 (the alpha is only meaningful when the surface has an alpha channel).
+  static std::vector<std::uint8_t> ReadPixels(int width, int height, int channels = 3);
+  // Writes top-down RGB (or RGBA, `channels` 4) rows as a PNG; false (and one logged error)
+  // when it cannot.
+  static bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+                       int channels = 3);
 };
 
 }  // namespace engine
