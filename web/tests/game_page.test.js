@@ -60,8 +60,16 @@ test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `n
     assert.equal(st.renderer, true);
     assert.equal(st.gameManager, true, 'scene 0 is loaded');
     assert.deepEqual([st.screen.width, st.screen.height], [1170, 2532]);
-    const own = ['/', '/game.js', '/game.wasm'].map((p) => server.origin + p);
-    assert.deepEqual([...s.requests].sort(), own.sort());
+    // The page, its script and wasm (named by the build), and only the site's other files
+    // (its icon; the offline worker's script is fetched by the browser itself).
+    const build = await s.page.evaluate(() => window.mergeRunPage.build);
+    const own = ['/', `/game.js?v=${build}`, `/game.wasm?v=${build}`].map((p) => server.origin + p);
+    for (const url of own) assert.ok(s.requests.includes(url), `${url} was asked for: ${s.requests}`);
+    const site = new Set(fs.readdirSync(SITE));
+    for (const url of s.requests) {
+      assert.ok(url.startsWith(server.origin + '/') && site.has(new URL(url).pathname.slice(1) || 'index.html'),
+                `only the site's own files: ${url}`);
+    }
     assert.deepEqual(h.errorsOf(s), []);
     await s.context.close();
   });

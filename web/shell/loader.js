@@ -1,0 +1,217 @@
+// The page's start, before the game's first frame: a loading bar while game.wasm downloads
+// and compiles (the share of the bytes received when the response gives its length, else an
+// indeterminate sweep), gone at the first frame; a message with a retry button when the game
+// cannot start (the network gone mid-download, a wasm that does not compile, no WebGL2, the
+// script missing, the game stopping); and on the site, the service worker that keeps the page
+// playable offline, registered once the game runs.
+//
+// Runs after the page's `Module` object is made and before game.js. The page assembly
+// (web/tools/make_page.js) puts `window.mergeRunPage` in front of it:
+//   { build, wasm: URL of game.wasm to fetch (site only), serviceWorker: URL (site only) }
+// The single-file page has no wasm URL (its wasm is inside the script) and no worker.
+(function () {
+  'use strict';
+  var config = window.mergeRunPage || {};
+  var Module = window.Module = window.Module || {};
+  var started = false;  // the first frame was drawn
+  var failed = false;
+
+  // --- The screen ----------------------------------------------------------------------
+  var root = document.createElement('div');
+  root.id = 'mergerun-loader';
+  root.innerHTML =
+    '<div class="mr-title">MERGE RUN</div>' +
+    '<div class="mr-progress">' +
+    '<div class="mr-bar mr-indeterminate" role="progressbar" aria-label="Loading the game"' +
+    ' aria-valuemin="0" aria-valuemax="100"><div class="mr-fill"></div></div></div>' +
+    '<div class="mr-status" aria-live="polite">Loading\u2026</div>' +
+    '<div class="mr-panel" role="alertdialog" aria-labelledby="mr-error-title" hidden>' +
+    '<h2 id="mr-error-title"></h2><p class="mr-error-text"></p>' +
+    '<button type="button" class="mr-retry">Retry</button></div>';
+  document.body.appendChild(root);
+  var bar = root.querySelector('.mr-bar');
+  var fill = root.querySelector('.mr-fill');
+  var status = root.querySelector('.mr-status');
+  var panel = root.querySelector('.mr-panel');
+
+  // `share` in 0..1, or null for a download of unknown length.
+  function showProgress(share, text) {
+    if (failed) return;
+    if (share === null) {
+      bar.classList.add('mr-indeterminate');
+      bar.removeAttribute('aria-valuenow');
+      fill.style.width = '';
+    } else {
+      var percent = Math.max(0, Math.min(100, Math.floor(share * 100)));
+      bar.classList.remove('mr-indeterminate');
+      bar.setAttribute('aria-valuenow', String(percent));
+      fill.style.width = percent + '%';
+    }
+    if (text) status.textContent = text;
+  }
+
+  var MESSAGES = {
+    network: ['No connection', 'The game could not be downloaded. Check the connection and try again.'],
+    compile: ['The game could not start', 'The downloaded game is damaged or does not run in this browser. ' +
+              'Try again; if it keeps failing, update the browser.'],
+    webgl: ['This browser cannot draw the game', 'The game needs WebGL 2, which is missing or turned off ' +
+            'here. Turn on hardware acceleration or try another browser.'],
+    stopped: ['The game stopped', 'Something went wrong while the game was running. Your progress is saved; ' +
+              'try again to go on.'],
+    stale: ['A new version is ready', 'The game was updated while it loaded. Try again to start the new version.']
+  };
+
+  // Shows what went wrong instead of a blank page. The first failure wins: later ones are
+  // usually its consequences.
+  function fail(kind, detail) {
+    if (failed) return;
+    failed = true;
+    console.error('mergerun: the game could not start (' + kind + '): ' + (detail || ''));
+    var text = MESSAGES[kind] || MESSAGES.stopped;
+    root.hidden = false;
+    root.querySelector('.mr-progress').hidden = true;
+    status.hidden = true;
+    root.querySelector('#mr-error-title').textContent = text[0];
+    root.querySelector('.mr-error-text').textContent = text[1];
+    panel.hidden = false;
+    root.setAttribute('data-failed', kind);
+    root.querySelector('.mr-retry').focus();
+  }
+  // A clean start: the game's runtime cannot be started twice in one page.
+  root.querySelector('.mr-retry').addEventListener('click', function () { location.reload(); });
+
+  // --- WebGL2, checked before anything is downloaded ----------------------------------------
+  function hasWebGl2() {
+    if (typeof WebGL2RenderingContext === 'undefined') return false;
+    try {
+      // A canvas of its own: asking the game's canvas would fix its context attributes.
+      var gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return false;
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWebGl2()) {
+    fail('webgl', 'no WebGL2 context');
+    // Neither download nor start the game: without a context it could only log errors.
+    Module.instantiateWasm = function () { return {}; };
+  }
+
+  // --- The game's hooks --------------------------------------------------------------------
+  var previousAbort = Module.onAbort;
+  Module.onAbort = function (what) {
+    if (typeof previousAbort === 'function') previousAbort(what);
+    fail(started ? 'stopped' : 'compile', String(what));
+  };
+  var previousFirstFrame = Module.onFirstFrame;
+  Module.onFirstFrame = function () {
+    started = true;
+    if (root.parentNode) root.parentNode.removeChild(root);
+    if (typeof previousFirstFrame === 'function') previousFirstFrame();
+    registerWorker();
+  };
+  // The script itself failing to arrive (offline on a first visit, a server error).
+  window.addEventListener('error', function (event) {
+    var target = event.target;
+    if (target && target.tagName === 'SCRIPT' && !started) fail('network', 'cannot load ' + target.src);
+  }, true);
+
+  // The site's wasm: fetched here, so the bar can follow the bytes and compiling can start
+  // while they arrive (streaming), with every failure shown.
+  if (config.wasm && !failed) {
+    Module.instantiateWasm = function (imports, receiveInstance) {
+      loadWasm(config.wasm, imports).then(function (result) {
+        showProgress(1, 'Starting\u2026');
+        receiveInstance(result.instance, result.module);
+      }, function (error) {
+        fail(error && error.kind ? error.kind : 'compile', String(error && error.message || error));
+      });
+      return {};  // the exports arrive through receiveInstance
+    };
+  }
+
+  function tagged(kind, error) {
+    var e = error instanceof Error ? error : new Error(String(error));
+    e.kind = kind;
+    return e;
+  }
+
+  function loadWasm(url, imports) {
+    return fetch(url, { credentials: 'same-origin' }).catch(function (error) {
+      throw tagged('network', error);
+    }).then(function (response) {
+      if (response.status === 503 && response.headers.get('x-mergerun-stale')) throw tagged('stale', 'stale build');
+      if (!response.ok) throw tagged('network', 'HTTP ' + response.status + ' for ' + url);
+      // The length counts what is sent; a compressed body decodes to more bytes than that.
+      var encoding = (response.headers.get('content-encoding') || 'identity').toLowerCase();
+      var total = encoding === 'identity' ? Number(response.headers.get('content-length')) : 0;
+      if (!(total > 0)) total = 0;
+      showProgress(total ? 0 : null, 'Loading\u2026');
+      var received = 0;
+      var networkFailed = false;
+      var counted = response;
+      if (response.body && typeof ReadableStream !== 'undefined') {
+        var reader = response.body.getReader();
+        counted = new Response(new ReadableStream({
+          pull: function (controller) {
+            return reader.read().then(function (chunk) {
+              if (chunk.done) {
+                showProgress(total ? 1 : null, 'Starting\u2026');
+                controller.close();
+                return;
+              }
+              received += chunk.value.byteLength;
+              if (total) showProgress(Math.min(received / total, 1));
+              controller.enqueue(chunk.value);
+            }, function (error) {
+              networkFailed = true;
+              controller.error(error);
+            });
+          }
+        }), { headers: { 'content-type': 'application/wasm' } });
+      }
+      var compiled = typeof WebAssembly.instantiateStreaming === 'function'
+        ? WebAssembly.instantiateStreaming(counted, imports)
+        : counted.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      return compiled.catch(function (error) {
+        // A cut-off download surfaces as a compile or stream error: name the real cause.
+        if (networkFailed || (total && received < total)) throw tagged('network', error);
+        throw tagged('compile', error);
+      });
+    });
+  }
+
+  // --- Offline (site only) -------------------------------------------------------------------
+  // While the game loads, a newer worker taking over means this page may mix two builds:
+  // start again under the new one. Once the game runs, it keeps running; the next visit
+  // starts with the new build.
+  var worker = config.serviceWorker && 'serviceWorker' in navigator ? navigator.serviceWorker : null;
+  if (worker && worker.controller) {
+    worker.addEventListener('controllerchange', function () {
+      if (!started) location.reload();
+    });
+  }
+  // After the first frame, so caching the game for next time never slows this start. The
+  // worker's URL names this page's build; the server's current page is then asked which build
+  // it holds, and a newer one's worker is registered at once (a changed URL always makes the
+  // browser fetch and install it; an update check of an unchanged URL may be put off).
+  function registerWorker() {
+    if (!worker) return;
+    var url = function (build) { return config.serviceWorker + '?v=' + build; };
+    worker.register(url(config.build)).then(function () {
+      return fetch('./', { cache: 'no-store', credentials: 'same-origin' });
+    }).then(function (response) {
+      return response.ok ? response.text() : '';
+    }).then(function (html) {
+      var current = /"build":"([0-9a-f]+)"/.exec(html);
+      if (current && current[1] !== config.build) return worker.register(url(current[1]));
+    }).catch(function (error) {
+      // Offline (the check cannot reach the server) or no worker here: play on as is.
+      if (!navigator.onLine) return;
+      console.warn('mergerun: the offline copy could not be set up or checked: ' + error);
+    });
+  }
+})();
