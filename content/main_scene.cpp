@@ -23,6 +23,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/world_text.h"
+#include "engine/ui/canvas.h"
 #include "game/board/element.h"
 #include "game/board/game_controller.h"
 #include "game/board/grid.h"
@@ -151,7 +152,10 @@ void BuildMainScene(World& world) {
   uiManager.currentStackText = hud.level;
   uiManager.winLevelText = hud.winText;
   uiManager.loseLevelText = hud.loseText;
-  world.CreateObject("OrientationGate").AddComponent<OrientationGate>().card = hud.turnCard;
+  auto& gate = world.CreateObject("OrientationGate").AddComponent<OrientationGate>();
+  gate.card = hud.turnCard;
+  gate.content = hud.turnContent;
+  gate.canvas = hud.canvas->GetComponent<engine::Canvas>();
   uiManager.panels = {{hud.tapToPlay, PanelType::TapToPlay}, {hud.win, PanelType::Win}, {hud.lose, PanelType::Lose}};
   BuildSettingsCard(world, hud);
 

@@ -140,16 +140,20 @@ Hud BuildHud(engine::World& world) {
   // Over everything, taking every touch: the game plays in portrait.
   engine::GameObject& turn = ui.Fill("TurnPhone", root);
   turn.AddComponent<engine::Image>().color = glm::vec4(0.10f, 0.12f, 0.24f, 1);
-  engine::GameObject& phone = ui.Node("Phone", turn.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {150, 250});
+  // The card's words and icon, in a group the gate scales to the screen's height (the canvas
+  // keeps the scale it was created with when the phone turns).
+  engine::GameObject& turnContent = ui.Node("Content", turn.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2400, 900});
+  engine::GameObject& phone = ui.Node("Phone", turnContent.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {150, 250});
   ui.Rounded(phone, kPanel).raycastTarget = false;
   engine::GameObject& screen = ui.Node("Screen", phone.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 190});
   ui.Rounded(screen, glm::vec4(0.25f, 0.62f, 0.98f, 1)).raycastTarget = false;
-  engine::GameObject& turnText = ui.Node("Text", turn.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {2400, 220});
+  engine::GameObject& turnText = ui.Node("Text", turnContent.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {2400, 220});
   ui.Label(turnText, "TURN YOUR PHONE", 170).raycastTarget = false;
-  engine::GameObject& turnHint = ui.Node("Hint", turn.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {2400, 150});
+  engine::GameObject& turnHint = ui.Node("Hint", turnContent.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {2400, 150});
   ui.Label(turnHint, "the game waits in portrait", 100).raycastTarget = false;
   turn.SetActive(false);
   hud.turnCard = &turn;
+  hud.turnContent = &turnContent;
   return hud;
 }
 

@@ -33,6 +33,7 @@ struct Hud {
   engine::GameObject* lose = nullptr;
   // The "turn your phone" card over everything, shown (and the game paused) in landscape.
   engine::GameObject* turnCard = nullptr;
+  engine::GameObject* turnContent = nullptr;  // its words and icon
   engine::TextLabel* winText = nullptr;
   engine::TextLabel* loseText = nullptr;
   engine::Button* nextLevelButton = nullptr;

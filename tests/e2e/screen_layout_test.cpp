@@ -114,6 +114,15 @@ TEST(ScreenLayout, LandscapeShowsTheTurnCardOverAPausedGameAndTurningBackResumes
   s.Frames(2);
   EXPECT_TRUE(s.Object("TurnPhone").ActiveInHierarchy());
   EXPECT_EQ(engine::Time::TimeScale(), 0);
+  // Turned from portrait, the card's words and icon fit the landscape screen and read large.
+  engine::Transform& content = *s.Object("TurnPhone").GetTransform().Find("Content");
+  const Rect screen{{0, 0}, {844, 390}};
+  for (const char* part : {"Phone", "Text", "Hint"}) {
+    const Rect r = engine::RectTransform::Ensure(content.Find(part)->Owner()).ScreenRect();
+    EXPECT_TRUE(Inside(r, screen)) << part << " at " << r.min.x << "," << r.min.y << " size " << r.size.x << "x" << r.size.y;
+  }
+  const Rect words = engine::RectTransform::Ensure(content.Find("Text")->Owner()).ScreenRect();
+  EXPECT_GT(words.size.y, 390 * 0.08f) << "the words read at arm's length";
   const int gold = s.Gm().currentGold;
   const std::size_t paid = s.Payments().size();
   // Touches meet the card, not the shop below it.
