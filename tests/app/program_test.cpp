@@ -215,6 +215,9 @@ TEST(WindowedProgram, TheSoundLibrariesPrintNothingOfTheirOwn) {
   const TempDir dir;
   const ScopedEnv drivers("ALSOFT_DRIVERS", "alsa");
   const ScopedEnv level("ALSOFT_LOGLEVEL", std::nullopt);
+  // The sanitizer build's leak check cannot name or suppress the GL driver's 240 bytes left
+  // from a module unloaded at exit (see the windowed replay test); it stays on everywhere else.
+  const ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
   std::string output;
   const int code = RunToEnd(MERGERUN_BINARY, {"--frames", "2", "--size", "64x96", "--data-dir", (dir.path / "data").string()},
                             dir.path, output);

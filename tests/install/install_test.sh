@@ -34,8 +34,9 @@ check_tree() {
   # directory of a scratch home.
   local home=$scratch/home-$what
   mkdir -p "$home"
+  # ASAN_OPTIONS passes through so the sanitizer build can run the installed programs.
   local run=(env -i PATH="$root/usr/bin:/usr/bin:/bin" HOME="$home" XDG_DATA_HOME="$home/data"
-             SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null)
+             SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"})
   local out
   out=$("${run[@]}" mergerun --version) && [ "$out" = "mergerun $version" ] \
     && pass "$what: mergerun --version: $out" || fail "$what: mergerun --version said '$out'"
