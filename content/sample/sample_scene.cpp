@@ -41,7 +41,7 @@ using UpgradeSystem::Scripts::Managers::UpgradeManager;
 
 // The four upgrades of the sample: key, headline, icon, colour, and the levels (value, cost)
 // in buying order, prices rising with each level.
-struct UpgradeSpec {
+struct UpgradeCardSetup {
   const char* key;
   const char* title;
   sample::CardIcon icon;
@@ -49,7 +49,7 @@ struct UpgradeSpec {
   std::vector<UpgradeData> levels;
 };
 
-std::vector<UpgradeSpec> SampleUpgrades() {
+std::vector<UpgradeCardSetup> SampleUpgrades() {
   return {
       {"POWER_KEY", "POWER", sample::CardIcon::Power, palette::Rgb(0.93f, 0.36f, 0.33f),
        {{"Power 2", 1.2f, 50}, {"Power 3", 1.4f, 100}, {"Power 4", 1.6f, 200}, {"Power 5", 1.8f, 350},
@@ -163,18 +163,18 @@ void BuildSampleScene(World& world) {
   GameObject& group = ui.Node("Upgrades", root, {0.5f, 0}, {0.5f, 0}, {0, UpgradeManager::kHiddenY}, {1060, 460});
   auto& upgradeManager = group.AddComponent<UpgradeManager>();
   upgradeManager.canvas = group.GetComponent<engine::RectTransform>();
-  const std::vector<UpgradeSpec> specs = SampleUpgrades();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const UpgradeSpec& spec = specs[i];
+  const std::vector<UpgradeCardSetup> setups = SampleUpgrades();
+  for (std::size_t i = 0; i < setups.size(); ++i) {
+    const UpgradeCardSetup& setup = setups[i];
     const float x = (static_cast<float>(i) - 1.5f) * 262;
-    sample::UpgradeCard card = sample::BuildUpgradeCard(ui, group.GetTransform(), spec.title, spec.title, spec.icon, x);
+    sample::UpgradeCard card = sample::BuildUpgradeCard(ui, group.GetTransform(), setup.title, setup.title, setup.icon, x);
     auto& upgrade = card.root->AddComponent<Upgrade>();
-    upgrade.title = spec.title;
-    upgrade.key = spec.key;
-    upgrade.upgrades = spec.levels;
+    upgrade.title = setup.title;
+    upgrade.key = setup.key;
+    upgrade.upgrades = setup.levels;
     upgrade.enableButtonSprite = "UpgradeCardOn";
     upgrade.disableButtonSprite = "UpgradeCardOff";
-    upgrade.enableContentSprite = sample::ContentSprite(spec.title, spec.color);
+    upgrade.enableContentSprite = sample::ContentSprite(setup.title, setup.color);
     upgrade.disableContentSprite = "UpgradeContentOff";
     upgrade.headLineText = card.headLine;
     upgrade.levelText = card.level;

@@ -22,7 +22,7 @@ using UpgradeSystem::Scripts::Core::Upgrade;
 using UpgradeSystem::Scripts::Core::UpgradeData;
 using UpgradeSystem::Scripts::Managers::UpgradeManager;
 
-struct PanelSpec {
+struct PanelSetup {
   std::string key;
   std::vector<UpgradeData> levels;
   std::string parent;  // "" under the group, else the name of another panel's object or a folder
@@ -49,26 +49,26 @@ class UpgradeScene : public MoneyScene {
  protected:
   // Builds the money manager (with `money` stored unless negative) and the upgrade manager
   // with `panels`; steps one frame so the panels show their first looks.
-  UpgradeManager& LoadUpgrades(float money, std::vector<PanelSpec> panels, std::vector<std::string> folders = {}) {
+  UpgradeManager& LoadUpgrades(float money, std::vector<PanelSetup> panels, std::vector<std::string> folders = {}) {
     if (money >= 0) engine::SettingsStore::SetFloat("MONEY", money);
     Load();
     engine::GameObject& object = world.CreateObject("Upgrades", &canvasObject->GetTransform());
     group = &engine::RectTransform::Ensure(object);
     group->SetAnchoredPosition({0, UpgradeManager::kHiddenY});
     for (const std::string& folder : folders) world.CreateObject(folder, &object.GetTransform());
-    for (const PanelSpec& spec : panels) {
+    for (const PanelSetup& panel : panels) {
       engine::Transform* parent = &object.GetTransform();
-      if (!spec.parent.empty()) parent = object.GetTransform().Find(spec.parent);
+      if (!panel.parent.empty()) parent = object.GetTransform().Find(panel.parent);
       if (!parent) {
         for (engine::Transform* c : object.GetTransform().Children())
-          if (engine::Transform* deep = c->Find(spec.parent)) parent = deep;
+          if (engine::Transform* deep = c->Find(panel.parent)) parent = deep;
       }
-      engine::GameObject& p = world.CreateObject(spec.key, parent);
+      engine::GameObject& p = world.CreateObject(panel.key, parent);
       p.SetActive(false);
       engine::RectTransform::Ensure(p);
       Upgrade& u = p.AddComponent<Upgrade>();
-      u.key = spec.key;
-      u.upgrades = spec.levels;
+      u.key = panel.key;
+      u.upgrades = panel.levels;
       u.enableButtonSprite = "ButtonOn";
       u.disableButtonSprite = "ButtonOff";
       u.enableContentSprite = "ContentOn";
@@ -79,7 +79,7 @@ class UpgradeScene : public MoneyScene {
       u.contentVisual = &world.CreateObject("Content", &p.GetTransform()).AddComponent<engine::Image>();
       u.moneyVisual = &world.CreateObject("Coin", &p.GetTransform()).AddComponent<engine::Image>();
       u.animator = &p.AddComponent<engine::AnimationController>(TriggerOnlyGraph("shouldPlay"));
-      p.SetActive(spec.active);
+      p.SetActive(panel.active);
     }
     UpgradeManager& m = object.AddComponent<UpgradeManager>();
     m.canvas = group;
