@@ -224,10 +224,8 @@ class RandomPlayer {
       for (int c = 0; c < 9; ++c) changedAt_[c] = now_;
       return "";
     }
-    if (const int errors = log_.Count(engine::LogLevel::Error)) {
-      for (const auto& line : log_.Lines())
-        if (line.level == engine::LogLevel::Error) return "error line: " + line.text;
-    }
+    for (const auto& line : log_.Lines())
+      if (line.level == engine::LogLevel::Error) return "error line: " + line.text;
 
     // The live board is what a restart restores.
     for (int c = 0; c < 9; ++c) {
@@ -253,7 +251,7 @@ class RandomPlayer {
 
     // Every change explained by the frame's outcomes.
     const Counts now = BoardCounts();
-    std::array<int, 16> delta{};
+    Counts delta{};
     for (std::size_t l = 0; l < 16; ++l) delta[l] = now[l] - counts_[l];
     const auto removed = [&](int level, int n) {
       if (level >= 0 && level < 16) delta[static_cast<std::size_t>(level)] += n;

@@ -11,13 +11,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "content/scenes.h"
 #include "engine/core/memory_settings_backend.h"
 #include "engine/core/random.h"
@@ -28,43 +21,21 @@
 #include "engine/ui/pointer_input.h"
 #include "game/board/grid.h"
 #include "render/gl/gl_probe.h"
+#include "render/gl/golden_image.h"
 
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Image Load(const std::string& path) {
-  Image img;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 3);
-  if (!data) return img;
-  img.rgb.assign(data, data + std::size_t(img.width) * img.height * 3);
-  stbi_image_free(data);
-  return img;
-}
-
-double DifferingShare(const Image& a, const Image& b, int threshold) {
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
-    int worst = 0;
-    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(a.rgb[i + k]) - int(b.rgb[i + k])));
-    if (worst > threshold) ++differing;
-  }
-  return double(differing) / double(a.rgb.size() / 3);
-}
+using rendertest::DifferingShare;
+using rendertest::Image;
+using rendertest::kChannelThreshold;
+using rendertest::kMaxDifferingShare;
+using rendertest::LoadRgb;
 
 std::size_t PureWhite(const Image& a) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < a.rgb.size(); i += 3) n += a.rgb[i] == 255 && a.rgb[i + 1] == 255 && a.rgb[i + 2] == 255;
   return n;
 }
-
-// The same tolerance as the engine's golden test: Mesa versions round edges differently.
-constexpr int kChannelThreshold = 24;
-constexpr double kMaxDifferingShare = 0.005;
 
 // Presses past the tap-to-play panel (below the shop) at frame 2 and lets go at frame 3.
 class PastTheGate : public engine::Component {
@@ -123,7 +94,7 @@ TEST_P(SceneGolden, MatchesItsGoldenAndHasNoPureWhite) {
   if (!rendertest::ForceHeadlessGl()) GTEST_SKIP() << rendertest::kNoGlMessage;
   const Shot& shot = GetParam();
   const std::string file = std::string(shot.name) + ".png";
-  const Image now = Load(Render(file.c_str(), shot.width, shot.height));
+  const Image now = LoadRgb(Render(file.c_str(), shot.width, shot.height));
   ASSERT_EQ(now.width, shot.width);
   ASSERT_EQ(now.height, shot.height);
   EXPECT_EQ(PureWhite(now), 0u) << "pure white pixels in " << file;
@@ -134,7 +105,7 @@ TEST_P(SceneGolden, MatchesItsGoldenAndHasNoPureWhite) {
     std::printf("golden rewritten: %s\n", golden.c_str());
     return;
   }
-  const Image want = Load(golden);
+  const Image want = LoadRgb(golden);
   ASSERT_EQ(want.width, shot.width) << "golden missing: " << golden << " (MERGERUN_UPDATE_GOLDEN=1 writes it)";
   ASSERT_EQ(want.height, shot.height);
   const double share = DifferingShare(now, want, kChannelThreshold);
@@ -150,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Aspects, SceneGolden,
 // browser test); this keeps that reference current with the native renderer.
 TEST(StillScene, TheNativeFrameMatchesThePagesReference) {
   if (!rendertest::ForceHeadlessGl()) GTEST_SKIP() << rendertest::kNoGlMessage;
-  const Image now = Load(Render("still_scene.png", 390, 844, true));
+  const Image now = LoadRgb(Render("still_scene.png", 390, 844, true));
   ASSERT_EQ(now.width, 390);
   EXPECT_EQ(PureWhite(now), 0u);
   const std::string golden = std::string(MERGERUN_WEB_GOLDEN_DIR) + "/still_scene.png";
@@ -159,7 +130,7 @@ TEST(StillScene, TheNativeFrameMatchesThePagesReference) {
                                std::filesystem::copy_options::overwrite_existing);
     return;
   }
-  const Image want = Load(golden);
+  const Image want = LoadRgb(golden);
   ASSERT_EQ(want.width, 390) << "missing " << golden;
   EXPECT_LE(DifferingShare(now, want, kChannelThreshold), kMaxDifferingShare);
 }
