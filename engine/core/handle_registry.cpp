@@ -28,6 +28,7 @@ void HandleRegistry::Release(uint32_t index) {
   slot.nextFree = freeHead_;
   freeHead_ = index;
   --live_;
+  ++releases_;
 }
 
 }  // namespace engine

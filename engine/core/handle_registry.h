@@ -31,12 +31,16 @@ class HandleRegistry {
   }
 
   static std::size_t LiveCount() { return live_; }
+  // Slots released so far, ever. While it stays the same, every handle that resolved stays
+  // resolvable: a system that checked its handles can skip checking them again.
+  static uint64_t ReleaseCount() { return releases_; }
 
  private:
   // Slot 0 is the null slot: its generation never matches a default handle's 0.
   static inline std::vector<Slot> slots_{Slot{nullptr, 0xFFFFFFFFu, 0}};
   static inline uint32_t freeHead_ = 0;
   static inline std::size_t live_ = 0;
+  static inline uint64_t releases_ = 0;
 };
 
 }  // namespace engine

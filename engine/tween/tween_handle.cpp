@@ -7,12 +7,17 @@
 namespace engine {
 
 // The handle's operations reach into the owning system; each does nothing when the tween has
-// ended or the system is gone.
+// ended or the system is gone. One that changes how the tween steps takes it out of the fast
+// lane (SetDelay, SetRelative and From act only before the tween plays, when it is never in
+// the lane).
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
   if (Tweens* s = Tweens::FromSerial(system_)) {
     const uint32_t i = s->Locate(id_, generation_);
-    if (i != Tweens::kNoIndex) s->hot_[i].ease = ease;
+    if (i != Tweens::kNoIndex) {
+      s->hot_[i].ease = ease;
+      s->LeaveLane(i);
+    }
   }
   return *this;
 }
@@ -31,6 +36,7 @@ TweenHandle& TweenHandle::SetLoops(int count, LoopType type) {
     const uint32_t i = s->Locate(id_, generation_);
     if (i != Tweens::kNoIndex) {
       auto& h = s->hot_[i];
+      s->LeaveLane(i);
       s->ColdOf(id_).loops = count < 0 ? -1 : (count == 0 ? 1 : count);
       if (type == LoopType::Yoyo) h.flags |= Tweens::kYoyo;
       else h.flags &= static_cast<uint8_t>(~Tweens::kYoyo);
@@ -64,6 +70,7 @@ TweenHandle& TweenHandle::SetRealTime(bool realTime) {
   if (Tweens* s = Tweens::FromSerial(system_)) {
     const uint32_t i = s->Locate(id_, generation_);
     if (i != Tweens::kNoIndex) {
+      s->LeaveLane(i);
       if (realTime) s->hot_[i].flags |= Tweens::kRealTime;
       else s->hot_[i].flags &= static_cast<uint8_t>(~Tweens::kRealTime);
     }
@@ -75,6 +82,7 @@ TweenHandle& TweenHandle::OnUpdate(std::function<void()> callback) {
   if (Tweens* s = Tweens::FromSerial(system_)) {
     const uint32_t i = s->Locate(id_, generation_);
     if (i != Tweens::kNoIndex) {
+      s->LeaveLane(i);
       if (callback) s->hot_[i].flags |= Tweens::kHasUpdate;
       else s->hot_[i].flags &= static_cast<uint8_t>(~Tweens::kHasUpdate);
       s->ColdOf(id_).onUpdate = std::move(callback);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -90,6 +91,8 @@ Tweens* Tweens::FromSerial(uint32_t serial) {
 void Tweens::Reserve(std::size_t count) {
   hot_.reserve(count);
   times_.reserve(count);
+  lanes_.reserve(count);
+  fast_.reserve(count);
   slots_.reserve(count);
   freeIds_.reserve(count);
   const std::size_t chunks = (count + kChunkSize - 1) / kChunkSize;
@@ -175,6 +178,8 @@ TweenHandle Tweens::Create(TweenKind kind, const TweenTarget& target, float dura
   slots_[id].dense = static_cast<uint32_t>(hot_.size());
   hot_.push_back(hot);
   times_.push_back(0.0f);
+  lanes_.push_back(0);
+  fast_.push_back(FastField{});
   Cold& cold = ColdOf(id);
   cold.param = param;
   cold.loops = 1;
@@ -446,6 +451,8 @@ void Tweens::Drop(uint32_t index) {
   Hot& h = hot_[index];
   if (h.state != State::Running) return;
   h.state = State::Dead;
+  LeaveLane(index);
+  MarkHole(index);
   Slot& slot = slots_[hot_[index].id];
   if (++slot.generation == 0) slot.generation = 1;
   --running_;
@@ -483,6 +490,8 @@ void Tweens::Finish(uint32_t index, bool applyEnd, bool runComplete) {
   }
   const uint32_t id = hot_[index].id;
   hot_[index].state = State::Finishing;
+  LeaveLane(index);
+  MarkHole(index);
   if (++slots_[id].generation == 0) slots_[id].generation = 1;
   --running_;
   // Entries do not move while callbacks run (only an advance compacts, and not from inside
@@ -594,6 +603,7 @@ int Tweens::CountTweens(TweenTarget target) const {
 void Tweens::OnAnimate() { Advance(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
 
 void Tweens::SlowStep(uint32_t index, ObjectBase* target) {
+  LeaveLane(index);  // the loop or the flags may change; the next plain step decides again
   Hot* h = &hot_[index];
   if (!(h->flags & kPlaying)) {
     h->flags |= kPlaying;
@@ -650,6 +660,109 @@ void Tweens::SlowStep(uint32_t index, ObjectBase* target) {
   if (hasUpdate && hot_[index].state == State::Running) RunUpdate(id);
 }
 
+void Tweens::EnterLane(uint32_t index) {
+  const Hot& h = hot_[index];
+  if (static_cast<unsigned>(h.ease) >= static_cast<unsigned>(kEaseCount)) return;
+  const bool backward = (h.flags & kYoyo) && (h.loop & 1u);
+  lanes_[index] = static_cast<uint8_t>((1 + static_cast<unsigned>(h.ease)) | (backward ? kLaneBackward : 0) |
+                                       ((h.flags & kRealTime) ? kLaneRealTime : 0));
+  fast_[index] = FastField{h.duration, h.invDuration, h.from[0], h.to[0], FieldOf(h)};
+}
+
+void Tweens::VerifyLanes(uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    if (lanes_[i] == 0) continue;
+    const Hot& h = hot_[i];
+    if (h.targetSlot != 0 && !HandleRegistry::Resolve(h.targetSlot, h.targetGeneration)) LeaveLane(i);
+  }
+  verifiedReleases_ = HandleRegistry::ReleaseCount();
+}
+
+// The common step of the general loop below, for one easing and direction known at compile
+// time, over entries that need nothing else: no target to resolve, no user code, nothing
+// written but the time and the field. Stops, without touching it, at the first entry that
+// is not in `lane` or whose new time is not inside the loop (the general step takes it).
+template <Ease E, bool Backward>
+uint32_t Tweens::RunFields(const uint8_t* lanes, float* times, const FastField* fast, uint8_t lane, uint32_t r,
+                           uint32_t n, float delta) {
+  for (; r < n && lanes[r] == lane; ++r) {
+    const FastField& f = fast[r];
+    const float time = times[r] + delta;
+    if (!(time >= 0.0f && time < f.duration)) break;
+    times[r] = time;
+    float t = time * f.invDuration;
+    if constexpr (Backward) t = 1.0f - t;
+    const float e = EaseValue(E, t);
+    *f.field = f.from * (1.0f - e) + f.to * e;
+  }
+  return r;
+}
+
+uint32_t Tweens::RunLanes(uint32_t r, uint32_t n, float scaledDelta, float unscaledDelta) {
+  using Run = uint32_t (*)(const uint8_t*, float*, const FastField*, uint8_t, uint32_t, uint32_t, float);
+  // One loop per easing and direction: the easing's switch is resolved at compile time.
+  static constexpr auto kForward = [] {
+    std::array<Run, kEaseCount> table{};
+    [&]<std::size_t... E>(std::index_sequence<E...>) {
+      ((table[E] = &RunFields<static_cast<Ease>(E), false>), ...);
+    }(std::make_index_sequence<kEaseCount>{});
+    return table;
+  }();
+  static constexpr auto kBackward = [] {
+    std::array<Run, kEaseCount> table{};
+    [&]<std::size_t... E>(std::index_sequence<E...>) {
+      ((table[E] = &RunFields<static_cast<Ease>(E), true>), ...);
+    }(std::make_index_sequence<kEaseCount>{});
+    return table;
+  }();
+  // A run ends where the lane changes (the next run starts there) or at an entry whose loop
+  // ends (left to the general step).
+  while (r < n && lanes_[r] != 0) {
+    const uint8_t lane = lanes_[r];
+    const std::size_t ease = static_cast<std::size_t>(lane & kLaneEaseMask) - 1;
+    const Run run = (lane & kLaneBackward) ? kBackward[ease] : kForward[ease];
+    const uint32_t next =
+        run(lanes_.data(), times_.data(), fast_.data(), lane, r, n, (lane & kLaneRealTime) ? unscaledDelta : scaledDelta);
+    if (next == r) break;
+    r = next;
+  }
+  return r;
+}
+
+void Tweens::Compact() {
+  if (firstHole_ == kNoIndex) return;
+  uint32_t w = std::min(firstHole_, static_cast<uint32_t>(hot_.size()));
+  firstHole_ = kNoIndex;
+  // [0, w) is compacted, [w, r) vacant, [r, size) not yet visited. Releasing may run
+  // destructors of captured user objects, which may start tweens (the size grows) or end
+  // some (below w: marked for the next compaction; from r on: released here).
+  for (uint32_t r = w; r < hot_.size(); ++r) {
+    const State state = hot_[r].state;
+    if (state == State::Dead || state == State::Vacant) {
+      hot_[r].state = State::Vacant;
+      if (state == State::Dead) Release(hot_[r].id);
+      continue;
+    }
+    // Running, or Finishing (its callbacks under way; not seen in practice, as compaction
+    // does not run inside a callback, kept so that an entry can never be lost).
+    if (w != r) {
+      hot_[w] = hot_[r];
+      times_[w] = times_[r];
+      lanes_[w] = lanes_[r];
+      fast_[w] = fast_[r];
+      hot_[r].state = State::Vacant;
+      lanes_[r] = 0;
+      slots_[hot_[w].id].dense = w;
+    }
+    ++w;
+  }
+  hot_.resize(w);
+  times_.resize(w);
+  lanes_.resize(w);
+  fast_.resize(w);
+  if (firstHole_ >= w) firstHole_ = kNoIndex;
+}
+
 void Tweens::Advance(float scaledDelta, float unscaledDelta) {
   if (advancing_ || callbackDepth_ > 0) return;
   struct Reset {
@@ -658,14 +771,20 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
   } reset{advancing_};
   advancing_ = true;
 
-  // Advance and compact in one pass: live tweens slide down over ended ones, keeping their
-  // order. [0, w) is compacted, [w, r] vacant, (r, n) not yet visited, [n, end) started
-  // during this advance (they first advance next frame). `base` is fetched again after
-  // anything that may run user code (which may start tweens and so grow the storage).
+  // Entries do not move during this pass: [0, n) are stepped in order, [n, end) were started
+  // during this advance (they first advance next frame). Ended entries are compacted out
+  // after it. `base` is fetched again after anything that may run user code (which may start
+  // tweens and so grow the storage).
   const uint32_t n = static_cast<uint32_t>(hot_.size());
-  uint32_t w = 0;
+  if (HandleRegistry::ReleaseCount() != verifiedReleases_) VerifyLanes(n);
   Hot* base = hot_.data();
   for (uint32_t r = 0; r < n; ++r) {
+    // Runs of the fast lane, while no target can have gone since the lane was checked (user
+    // code run by an earlier step may have destroyed one: then the general step checks).
+    if (lanes_[r] != 0 && HandleRegistry::ReleaseCount() == verifiedReleases_) {
+      r = RunLanes(r, n, scaledDelta, unscaledDelta);
+      if (r == n) break;
+    }
     if (kPrefetchTransforms && r + kPrefetchAhead < n) {
       const Hot& ahead = base[r + kPrefetchAhead];
       if (ahead.targetSlot != 0 && IsTransformKind(ahead.kind)) {
@@ -675,35 +794,10 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
         }
       }
     }
-    const State state = base[r].state;
-    if (state != State::Running) [[unlikely]] {
-      if (state == State::Finishing) {
-        // Its callbacks are under way. Not seen in practice (an advance does not run inside a
-        // callback), kept so that an entry can never be lost.
-        if (w != r) {
-          base[w] = base[r];
-          times_[w] = times_[r];
-          base[r].state = State::Vacant;
-          slots_[base[w].id].dense = w;
-        }
-        ++w;
-      } else {
-        base[r].state = State::Vacant;
-        if (state == State::Dead) {
-          Release(base[r].id);  // may run destructors of captured user objects
-          base = hot_.data();
-        }
-      }
-      continue;
-    }
-    if (w != r) {
-      base[w] = base[r];
-      times_[w] = times_[r];
-      base[r].state = State::Vacant;
-      slots_[base[w].id].dense = w;
-    }
-    const uint32_t index = w++;
+    const uint32_t index = r;
     Hot& h = base[index];
+    if (h.state != State::Running) [[unlikely]]
+      continue;
     if (h.kind == TweenKind::ShakePosition) [[unlikely]] {
       deferredShakes_.push_back(h.id);  // layered on top of this frame's other writes, below
       continue;
@@ -731,6 +825,7 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
     switch (h.kind) {
       case TweenKind::Field:
         *FieldOf(h) = h.from[0] * k + h.to[0] * e;
+        if (lanes_[index] == 0) EnterLane(index);
         break;
       case TweenKind::Move:
         static_cast<Transform*>(target)->SetPosition(Vec3(h.from) * k + Vec3(h.to) * e);
@@ -755,23 +850,7 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
         break;
     }
   }
-  for (uint32_t r = n; r < hot_.size(); ++r) {
-    const State state = hot_[r].state;
-    if (state == State::Dead || state == State::Vacant) {
-      hot_[r].state = State::Vacant;
-      if (state == State::Dead) Release(hot_[r].id);
-      continue;
-    }
-    if (w != r) {
-      hot_[w] = hot_[r];
-      times_[w] = times_[r];
-      hot_[r].state = State::Vacant;
-      slots_[hot_[w].id].dense = w;
-    }
-    ++w;
-  }
-  hot_.resize(w);
-  times_.resize(w);
+  Compact();
 
   // Shakes offset the position that the other tweens of this frame (and game code before
   // them) left, whatever order they were started in.

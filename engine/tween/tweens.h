@@ -4,10 +4,18 @@
 // Storage: the fields every advance reads sit in one contiguous array, one cache line per
 // tween, and the time each advance writes in a parallel one; they are advanced in creation
 // order (so of two tweens on the same value the later one wins). Callbacks and other rarely
-// used data sit in stable chunks indexed by a tween id. Ended tweens are compacted out
-// during the next advance; storage is reused, so a steady state allocates nothing per frame.
-// Tweens refer to their targets by handle slot and check them through the handle registry
-// every advance: a destroyed target stops its tweens silently, with no callbacks.
+// used data sit in stable chunks indexed by a tween id. Ended tweens are compacted out at the
+// end of the advance that finds them; storage is reused, so a steady state allocates nothing
+// per frame. Tweens refer to their targets by handle slot: a destroyed target stops its
+// tweens silently, with no callbacks, at their next advance.
+//
+// The fast lane: a float field tween in mid-loop, with no update callback, whose step is only
+// "advance the time, ease, write the float", is also described by a compact copy of what that
+// step reads (a lane byte naming its easing and direction, and 24 bytes of duration, ends
+// and field address). Consecutive such tweens of one easing run in a tight loop that reads
+// nothing else; their targets are checked again only once the handle registry has released
+// a slot since they were last checked. Any change to a tween takes it out of the lane (its
+// next plain step puts it back), so the copy never disagrees with the record.
 //
 // Re-entrancy: callbacks may start, kill and query tweens. A tween started while the engine
 // advances first advances on the next frame; a tween killed inside a callback runs no further
@@ -15,6 +23,7 @@
 // the tween engine goes on. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,6 +159,21 @@ class Tweens final : public WorldSystem {
     uint32_t dense;  // index in hot_
   };
 
+  // What the common step of a field tween in the fast lane reads, copied from its Hot record
+  // when it enters the lane.
+  struct FastField {
+    float duration;
+    float invDuration;
+    float from;
+    float to;
+    float* field;
+  };
+  // Lane byte: 0 for the general step; otherwise 1 + the easing, with these bits.
+  static constexpr uint8_t kLaneEaseMask = 0x1F;
+  static constexpr uint8_t kLaneBackward = 0x20;  // a yoyo loop playing backwards
+  static constexpr uint8_t kLaneRealTime = 0x40;
+  static_assert(kEaseCount <= kLaneEaseMask, "1 + every easing fits the lane's easing bits");
+
   static constexpr uint32_t kChunkBits = 8;
   static constexpr uint32_t kChunkSize = 1u << kChunkBits;
   static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
@@ -169,6 +193,22 @@ class Tweens final : public WorldSystem {
 
   TweenHandle Create(TweenKind kind, const TweenTarget& target, float duration, const glm::vec4& param);
   void Release(uint32_t id);
+  // Puts a field tween that has just taken a plain step into the fast lane.
+  void EnterLane(uint32_t index);
+  void LeaveLane(uint32_t index) { lanes_[index] = 0; }
+  // Takes out of the lane every entry below `n` whose target is gone, so that the lane may
+  // again skip the target checks.
+  void VerifyLanes(uint32_t n);
+  // Steps entries from `r` on while they are in the lane and in mid-loop after the step;
+  // returns the first entry not stepped (`n` at most).
+  uint32_t RunLanes(uint32_t r, uint32_t n, float scaledDelta, float unscaledDelta);
+  template <Ease E, bool Backward>
+  static uint32_t RunFields(const uint8_t* lanes, float* times, const FastField* fast, uint8_t lane, uint32_t r,
+                            uint32_t n, float delta);
+  // Slides the entries that are still running down over the ended ones (from firstHole_ on),
+  // releasing the ended ones; keeps the order.
+  void Compact();
+  void MarkHole(uint32_t index) { firstHole_ = std::min(firstHole_, index); }
   // The rare parts of an advance: first step past the delay, loop ends, update callbacks,
   // kinds that need more than a plain write. `time` is already advanced.
   void SlowStep(uint32_t index, ObjectBase* target);
@@ -199,6 +239,12 @@ class Tweens final : public WorldSystem {
   std::vector<Hot> hot_;
   std::vector<float> times_;  // per entry of hot_: seconds into the current loop; negative
                               // while in the delay
+  std::vector<uint8_t> lanes_;     // per entry of hot_: its lane byte
+  std::vector<FastField> fast_;    // per entry of hot_: valid while its lane byte is not 0
+  uint32_t firstHole_ = kNoIndex;  // lowest entry that has ended since the last compaction
+  // The registry's release count when every entry in the lane last had its target checked;
+  // while the count is the same, every target in the lane is alive.
+  uint64_t verifiedReleases_ = ~uint64_t{0};
   std::vector<std::unique_ptr<Cold[]>> chunks_;
   std::vector<std::unique_ptr<Setter[]>> setterChunks_;
   std::vector<Slot> slots_;
