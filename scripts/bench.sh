@@ -119,11 +119,14 @@ if [[ -f "$web/single/mergerun.html" ]]; then
 else
   row "single-file page, gzip" "not measured" - "<= 600 KB" "no browser build (cmake --preset web)" - "no"
 fi
-if [[ -f "$web/site/index.html" && -f "$web/fixture-site/index.html" ]]; then
+if [[ -f "$web/site/index.html" && -f "$web/hello-site/index.html" ]]; then
   bash scripts/web_setup.sh >/dev/null
-  page_ms() { { node web/tools/measure_startup.js --runs "$runs" "$@" 2>/dev/null || true; } | sed -n 's/.*fresh loads: median \([0-9.]*\) ms.*/\1/p'; }
+  # The floor: bench/floors/hello_page.cpp, one cleared frame through the same page loop,
+  # link options and page shell. Both pages are loaded in turns in one run.
+  node web/tools/measure_startup.js --runs "$runs" "$web/site" "$web/hello-site" >"$work/page.txt" 2>/dev/null || true
+  page_ms() { sed -n "\\|^$1\$|,/fresh loads/ s/.*fresh loads: median \([0-9.]*\) ms.*/\1/p" "$work/page.txt"; }
   p_game=$(page_ms "$web/site")
-  p_hello=$(page_ms --hook fixture "$web/fixture-site")
+  p_hello=$(page_ms "$web/hello-site")
   if [[ -n "$p_game" && -n "$p_hello" ]]; then
     r=$(calc "$p_game / $p_hello")
     ok=$(awk "BEGIN { print ($p_game <= 400 && $r <= 1.3) ? \"yes\" : \"no\" }")

@@ -27,21 +27,32 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t
                         " vertices");
   vertices_ = std::move(vertices);
   indices_ = std::move(indices);
-  bvh_.Build(vertices_, indices_);
+  bounds_ = Aabb{};
+  for (uint32_t i : indices_) bounds_.Grow(vertices_[i]);
+  bvh_ = TriangleBvh{};
+  treeBuilt_ = false;
   ShapeChanged();
+}
+
+const TriangleBvh& MeshCollider::Tree() const {
+  if (!treeBuilt_) {
+    bvh_.Build(vertices_, indices_);
+    treeBuilt_ = true;
+  }
+  return bvh_;
 }
 
 Aabb MeshCollider::UpdateWorldShape(const glm::mat4& m) {
   toWorld_ = m;
   toLocal_ = glm::inverse(m);
-  if (bvh_.Empty()) return Aabb{glm::vec3(m[3]), glm::vec3(m[3])};
+  if (indices_.empty()) return Aabb{glm::vec3(m[3]), glm::vec3(m[3])};
   // Exact bounds of the transformed vertices; cheaper than the box of a box for small meshes.
   if (vertices_.size() <= 64) {
     Aabb b;
     for (const glm::vec3& v : vertices_) b.Grow(glm::vec3(m * glm::vec4(v, 1)));
     return b;
   }
-  return TransformBox(m, bvh_.Bounds());
+  return TransformBox(m, bounds_);
 }
 
 bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
@@ -53,7 +64,7 @@ bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, f
   bool found = false;
   float bestT = maxDistance;
   glm::vec3 bestNormal(0);
-  bvh_.Raycast(o, d, maxDistance, [&](uint32_t tri, float& maxT) {
+  Tree().Raycast(o, d, maxDistance, [&](uint32_t tri, float& maxT) {
     const glm::vec3& a = vertices_[indices_[3 * tri]];
     const glm::vec3& b = vertices_[indices_[3 * tri + 1]];
     const glm::vec3& c = vertices_[indices_[3 * tri + 2]];
@@ -80,7 +91,7 @@ bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, f
 
 void MeshCollider::GatherPieces(const Aabb& region, std::vector<ConvexShape>& out) const {
   const Aabb local = TransformBox(toLocal_, region);
-  bvh_.Query(local, [&](uint32_t tri) {
+  Tree().Query(local, [&](uint32_t tri) {
     const glm::vec3 a(toWorld_ * glm::vec4(vertices_[indices_[3 * tri]], 1));
     const glm::vec3 b(toWorld_ * glm::vec4(vertices_[indices_[3 * tri + 1]], 1));
     const glm::vec3 c(toWorld_ * glm::vec4(vertices_[indices_[3 * tri + 2]], 1));

@@ -3,7 +3,9 @@
 // (clockwise seen from the ray, the left-handed convention) are hit. Trigger volumes and
 // overlap queries test the triangles themselves (the surface, not an enclosed volume).
 // Character movers collide with its triangles; a dynamic body does not use a mesh collider
-// of its own for collision.
+// of its own for collision. The triangle tree is built at the first query that needs it, not
+// in SetMesh: a scene holds many mesh colliders that nothing ever touches (the hidden tiers
+// of every board item), and building theirs would only delay the scene's first frame.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +27,23 @@ class MeshCollider : public Collider {
   bool TwoSided() const { return twoSided_; }
   void SetTwoSided(bool twoSided) { twoSided_ = twoSided; }
 
+  // Whether the triangle tree has been built yet (by a ray pick or a contact query).
+  bool TreeBuilt() const { return treeBuilt_; }
+
   Aabb UpdateWorldShape(const glm::mat4& localToWorld) override;
   bool RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, RaycastHit& hit) const override;
   void GatherPieces(const Aabb& region, std::vector<ConvexShape>& out) const override;
 
  private:
+  const TriangleBvh& Tree() const;
+
   std::vector<glm::vec3> vertices_;
   std::vector<uint32_t> indices_;
   bool twoSided_ = true;
-  TriangleBvh bvh_;
+  Aabb bounds_;  // of the triangles' vertices, local space
+  // Built on first use from const queries; the physics world runs on one thread.
+  mutable TriangleBvh bvh_;
+  mutable bool treeBuilt_ = false;
   glm::mat4 toWorld_{1};
   glm::mat4 toLocal_{1};
 };

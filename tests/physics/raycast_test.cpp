@@ -216,10 +216,8 @@ TEST_F(RaycastTest, MeshRejectsBrokenIndexLists) {
   EXPECT_EQ(mesh.TriangleCount(), 0u);
 }
 
-TEST_F(RaycastTest, LargeMeshPicksTheNearestOfManyTriangles) {
-  // A 40 x 40 grid of quads in the plane y = 0 (3200 triangles) plus a raised one.
-  std::vector<glm::vec3> vertices;
-  std::vector<uint32_t> indices;
+// A 40 x 40 grid of quads in the plane y = 0 (3200 triangles) with one vertex raised to 1.
+void RaisedGrid(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& indices) {
   const int n = 40;
   for (int z = 0; z <= n; ++z)
     for (int x = 0; x <= n; ++x) vertices.push_back({x, (x == 17 && z == 23) ? 1.0f : 0.0f, z});
@@ -228,6 +226,12 @@ TEST_F(RaycastTest, LargeMeshPicksTheNearestOfManyTriangles) {
       const uint32_t i = z * (n + 1) + x;
       indices.insert(indices.end(), {i, i + n + 1, i + n + 2, i, i + n + 2, i + 1});
     }
+}
+
+TEST_F(RaycastTest, LargeMeshPicksTheNearestOfManyTriangles) {
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  RaisedGrid(vertices, indices);
   GameObject& ground = world.CreateObject("ground");
   ground.AddComponent<MeshCollider>().SetMesh(vertices, indices);
   RaycastHit hit;
@@ -236,6 +240,32 @@ TEST_F(RaycastTest, LargeMeshPicksTheNearestOfManyTriangles) {
   EXPECT_NEAR(hit.normal.y, 1, 1e-6f);
   ASSERT_TRUE(Physics::Raycast(Ray{{17, 10, 23}, {0, -1, 0}}, hit));
   EXPECT_NEAR(hit.distance, 9, 1e-5f);
+}
+
+TEST_F(RaycastTest, AMeshsTreeIsBuiltByTheFirstPickThatReachesIt) {
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  RaisedGrid(vertices, indices);
+  GameObject& ground = world.CreateObject("ground");
+  ground.GetTransform().SetPosition({-20, 0, -20});
+  auto& mesh = ground.AddComponent<MeshCollider>();
+  mesh.SetMesh(vertices, indices);
+  RaycastHit hit;
+  // Beside the mesh's bounds (x and z span -20..20): the tree is not needed.
+  EXPECT_FALSE(Physics::Raycast(Ray{{20.5f, 10, 0}, {0, -1, 0}}, hit));
+  EXPECT_FALSE(mesh.TreeBuilt());
+  // The raised vertex, moved with the object, is found through the tree built now.
+  ASSERT_TRUE(Physics::Raycast(Ray{{-3, 10, 3}, {0, -1, 0}}, hit));
+  EXPECT_TRUE(mesh.TreeBuilt());
+  EXPECT_NEAR(hit.distance, 9, 1e-5f);
+  EXPECT_EQ(hit.object, &ground);
+
+  // A new shape drops the old tree: the pick sees only the new triangle.
+  mesh.SetMesh({{-1, 5, -1}, {-1, 5, 1}, {1, 5, 1}}, {0, 1, 2});
+  EXPECT_FALSE(mesh.TreeBuilt());
+  EXPECT_FALSE(Physics::Raycast(Ray{{-3, 10, 3}, {0, -1, 0}}, hit));
+  ASSERT_TRUE(Physics::Raycast(Ray{{-20.5f, 10, -19.5f}, {0, -1, 0}}, hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-5f);
 }
 
 TEST_F(RaycastTest, CharacterMoverCapsuleIsPickable) {

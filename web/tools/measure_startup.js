@@ -1,9 +1,12 @@
 // Measures a built page: the size of its files (raw and gzipped, as a server or an ad network
 // sends them) and the time from the start of navigation to the first drawn frame in headless
 // Debian chromium on a phone viewport, over fresh browser contexts (nothing cached).
-//   node tools/measure_startup.js [--runs N] [--hook mergeRun|fixture] <site dir | page.html>...
+//   node tools/measure_startup.js [--runs N] <site dir | page.html>...
 // A directory is served as is (index.html, game.js, game.wasm); a single .html file is served
 // alone, so anything else it asked for would fail.
+// The first frame is the time the page loop (engine::WebApp) writes to Module.firstFrameTime
+// when its first frame has been drawn: every page of the engine (the game, the fixtures, the
+// hello floor) is timed by the same line of the same code.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -11,14 +14,13 @@ const zlib = require('zlib');
 const h = require('../tests/helpers');
 
 function parse(argv) {
-  const options = { runs: 10, hook: 'mergeRun', targets: [] };
+  const options = { runs: 10, targets: [] };
   for (let i = 0; i < argv.length; ++i) {
     if (argv[i] === '--runs') options.runs = Number(argv[++i]);
-    else if (argv[i] === '--hook') options.hook = argv[++i];
     else options.targets.push(argv[i]);
   }
   if (!options.targets.length || !(options.runs > 0)) {
-    throw new Error('usage: node tools/measure_startup.js [--runs N] [--hook NAME] <site dir | page.html>...');
+    throw new Error('usage: node tools/measure_startup.js [--runs N] <site dir | page.html>...');
   }
   return options;
 }
@@ -36,59 +38,71 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
-async function measure(browser, target, options) {
+// A target ready to be loaded: its folder (a single page is copied into one of its own as
+// index.html), its files' sizes and a server for it.
+async function prepare(target) {
   const single = target.endsWith('.html');
   const root = single ? fs.mkdtempSync(path.join(require('os').tmpdir(), 'mergerun-page-')) : target;
   if (single) fs.copyFileSync(target, path.join(root, 'index.html'));
   const files = fs.readdirSync(root).map((f) => path.join(root, f)).filter((f) => fs.statSync(f).isFile());
-  const fileSizes = sizes(files);
-  const server = await h.serve(root);
-  const firstFrames = [];
-  const loads = [];
-  const marks = {};
+  return {
+    target, single, root, files: sizes(files), server: await h.serve(root), firstFrames: [], loads: [], marks: {},
+  };
+}
+
+// One fresh load of a target in a new browser context.
+async function load(browser, t) {
+  const session = await h.openPhonePage(browser);
   try {
-    for (let run = 0; run < options.runs; ++run) {
-      const session = await h.openPhonePage(browser);
-      await session.page.goto(server.origin + '/');
-      await h.waitForFirstFrame(session.page, options.hook, 30000);
-      const timing = await session.page.evaluate((hook) => ({
-        firstFrame: window[hook].firstFrameTime(),
-        load: performance.getEntriesByType('navigation')[0].loadEventEnd,
-        marks: Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])),
-      }), options.hook);
-      const errors = h.errorsOf(session);
-      if (errors.length) throw new Error(`${target}: console errors: ${errors.join(' | ')}`);
-      firstFrames.push(timing.firstFrame);
-      loads.push(timing.load);
-      for (const [name, at] of Object.entries(timing.marks)) (marks[name] = marks[name] || []).push(at);
-      await session.context.close();
-    }
+    await session.page.goto(t.server.origin + '/');
+    await session.page.waitForFunction(() => window.Module && window.Module.firstFrameTime !== undefined, null,
+                                       { timeout: 30000 });
+    const timing = await session.page.evaluate(() => ({
+      firstFrame: window.Module.firstFrameTime,
+      load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+      marks: Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])),
+    }));
+    const errors = h.errorsOf(session);
+    if (errors.length) throw new Error(`${t.target}: console errors: ${errors.join(' | ')}`);
+    t.firstFrames.push(timing.firstFrame);
+    t.loads.push(timing.load);
+    for (const [name, at] of Object.entries(timing.marks)) (t.marks[name] = t.marks[name] || []).push(at);
   } finally {
-    await server.close();
-    if (single) fs.rmSync(root, { recursive: true, force: true });
+    await session.context.close();
   }
-  return { target, files: fileSizes, firstFrames, loads, marks };
+}
+
+function report(t, runs) {
+  const total = t.files.reduce((a, f) => ({ bytes: a.bytes + f.bytes, gzip: a.gzip + f.gzip }), { bytes: 0, gzip: 0 });
+  console.log(`${t.target}`);
+  for (const f of t.files) console.log(`  ${f.file.padEnd(14)} ${String(f.bytes).padStart(9)} bytes, ${String(f.gzip).padStart(8)} gzipped`);
+  console.log(`  ${'total'.padEnd(14)} ${String(total.bytes).padStart(9)} bytes, ${String(total.gzip).padStart(8)} gzipped`);
+  const ms = (v) => `${v.toFixed(0)} ms`;
+  console.log(`  first frame after navigation start, ${runs} fresh loads: median ${ms(median(t.firstFrames))}, ` +
+    `min ${ms(Math.min(...t.firstFrames))}, max ${ms(Math.max(...t.firstFrames))}`);
+  console.log(`  load event end: median ${ms(median(t.loads))}`);
+  // The page's own marks (main, save loaded, scene built, first frame start / end), medians.
+  const steps = Object.entries(t.marks).map(([name, at]) => [name, median(at)]).sort((a, b) => a[1] - b[1]);
+  if (steps.length) console.log('  marks: ' + steps.map(([name, at]) => `${name.replace('mergerun:', '')} ${ms(at)}`).join(', '));
 }
 
 async function main() {
   const options = parse(process.argv.slice(2));
   const browser = await h.launch();
+  const targets = [];
   try {
-    for (const target of options.targets) {
-      const result = await measure(browser, target, options);
-      const total = result.files.reduce((a, f) => ({ bytes: a.bytes + f.bytes, gzip: a.gzip + f.gzip }), { bytes: 0, gzip: 0 });
-      console.log(`${result.target}`);
-      for (const f of result.files) console.log(`  ${f.file.padEnd(14)} ${String(f.bytes).padStart(9)} bytes, ${String(f.gzip).padStart(8)} gzipped`);
-      console.log(`  ${'total'.padEnd(14)} ${String(total.bytes).padStart(9)} bytes, ${String(total.gzip).padStart(8)} gzipped`);
-      const ms = (v) => `${v.toFixed(0)} ms`;
-      console.log(`  first frame after navigation start, ${options.runs} fresh loads: median ${ms(median(result.firstFrames))}, ` +
-        `min ${ms(Math.min(...result.firstFrames))}, max ${ms(Math.max(...result.firstFrames))}`);
-      console.log(`  load event end: median ${ms(median(result.loads))}`);
-      // The page's own marks (main, save loaded, scene built, first frame start / end), medians.
-      const steps = Object.entries(result.marks).map(([name, at]) => [name, median(at)]).sort((a, b) => a[1] - b[1]);
-      if (steps.length) console.log('  marks: ' + steps.map(([name, at]) => `${name.replace('mergerun:', '')} ${ms(at)}`).join(', '));
+    for (const target of options.targets) targets.push(await prepare(target));
+    // The targets take turns, one load each per round, so a busy spell of a shared machine
+    // falls on all of them alike and their ratio holds.
+    for (let run = 0; run < options.runs; ++run) {
+      for (const t of targets) await load(browser, t);
     }
+    for (const t of targets) report(t, options.runs);
   } finally {
+    for (const t of targets) {
+      await t.server.close();
+      if (t.single) fs.rmSync(t.root, { recursive: true, force: true });
+    }
     await browser.close();
   }
 }

@@ -123,20 +123,34 @@ void Renderer::ReleaseGpuResources() {
 
 bool Renderer::EnsureGpu() {
   if (gpuFailed_) return false;
-  if (meshShader_) return true;
+  if (cache_) return true;
+  cache_ = std::make_unique<GpuResourceCache>();
+  glGenBuffers(1, &instanceBuffer_);
+  return true;
+}
+
+// Each program is compiled when a frame first needs it, so a frame that only clears (or
+// shows only the canvas) waits for no compile it does not use.
+ShaderProgram* Renderer::MeshShader() {
+  if (!meshShader_ && !gpuFailed_)
+    MakeOrDisable([&] { meshShader_ = std::make_unique<ShaderProgram>(kMeshVertex, kMeshFragment, "mesh"); });
+  return meshShader_.get();
+}
+
+SpriteBatch* Renderer::Sprites() {
+  if (!sprites_ && !gpuFailed_) MakeOrDisable([&] { sprites_ = std::make_unique<SpriteBatch>(); });
+  return sprites_.get();
+}
+
+template <class Make>
+void Renderer::MakeOrDisable(Make&& make) {
   try {
-    cache_ = std::make_unique<GpuResourceCache>();
-    meshShader_ = std::make_unique<ShaderProgram>(kMeshVertex, kMeshFragment, "mesh");
-    sprites_ = std::make_unique<SpriteBatch>();
-    glGenBuffers(1, &instanceBuffer_);
-    particleTexture_ = ProceduralTextures::RadialFalloff(64, 0.35f);
-    return true;
+    make();
   } catch (const std::exception& e) {
     // Without its shaders the renderer cannot draw at all: say so once, then stay quiet.
     Log::Error(std::string("Renderer disabled: ") + e.what());
     gpuFailed_ = true;
     ReleaseGpuResources();
-    return false;
   }
 }
 
@@ -152,6 +166,7 @@ void Renderer::OnRender() {
   stats_.prepareMs = Ms(std::chrono::steady_clock::now() - start);
 
   for (const ViewDraws& view : list_.views) {
+    if (gpuFailed_) return;
     const glm::ivec4 rect = glm::ivec4(glm::round(view.camera.pixelRect));
     if (rect.z > 0 && rect.w > 0) {
       glViewport(rect.x, rect.y, rect.z, rect.w);
@@ -168,6 +183,7 @@ void Renderer::OnRender() {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, width_, height_);
   DrawCanvases(list_.canvases);
+  if (gpuFailed_) return;
 
   glBindVertexArray(0);
   if (frame_ % 120 == 0) cache_->Purge(240);
@@ -214,6 +230,8 @@ void Renderer::BindMaterial(const Material& material) {
 void Renderer::DrawMeshes(const FrameLight& light, const CameraView& view, const std::vector<MeshDraw>& items,
                           bool transparent) {
   if (items.empty()) return;
+  ShaderProgram* shader = MeshShader();
+  if (!shader) return;
   const auto prepareStart = std::chrono::steady_clock::now();
   // One instance buffer for the whole pass: model matrix and tint per item, in draw order.
   instanceData_.resize(items.size() * kInstanceFloats);
@@ -231,7 +249,7 @@ void Renderer::DrawMeshes(const FrameLight& light, const CameraView& view, const
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instanceData_.data());
 
-  ShaderProgram& s = *meshShader_;
+  ShaderProgram& s = *shader;
   s.Use();
   glUniformMatrix4fv(s.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniform3fv(s.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
@@ -291,7 +309,10 @@ void Renderer::DrawMeshes(const FrameLight& light, const CameraView& view, const
 
 void Renderer::DrawWorldSprites(const CameraView& view, const std::vector<WorldQuad>& quads) {
   if (quads.empty()) return;
-  SpriteBatch& batch = *sprites_;
+  SpriteBatch* sprites = Sprites();
+  if (!sprites) return;
+  SpriteBatch& batch = *sprites;
+  if (!particleTexture_) particleTexture_ = ProceduralTextures::RadialFalloff(64, 0.35f);
   const GLuint fontTexture = cache_->Texture(*FontAtlas::Default().AtlasTexture());
   const GLuint particleTexture = cache_->Texture(*particleTexture_);
   batch.Begin(view.viewProjection, true);
@@ -305,7 +326,9 @@ void Renderer::DrawWorldSprites(const CameraView& view, const std::vector<WorldQ
 
 void Renderer::DrawCanvases(const std::vector<CanvasDraws>& canvases) {
   if (canvases.empty()) return;
-  CanvasPainter painter(*sprites_, *cache_);
+  SpriteBatch* sprites = Sprites();
+  if (!sprites) return;
+  CanvasPainter painter(*sprites, *cache_);
   for (const CanvasDraws& canvas : canvases) {
     painter.Begin(canvas.matrix, canvas.depthTest);
     for (const CanvasItem& item : canvas.items) {
@@ -315,8 +338,8 @@ void Renderer::DrawCanvases(const std::vector<CanvasDraws>& canvases) {
         painter.Text(item.frame, item.text, item.textStyle);
     }
   }
-  stats_.spriteQuads += int(sprites_->QuadCount());
-  stats_.drawCalls += sprites_->Flush();
+  stats_.spriteQuads += int(sprites->QuadCount());
+  stats_.drawCalls += sprites->Flush();
 }
 
 }  // namespace engine

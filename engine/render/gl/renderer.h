@@ -6,7 +6,8 @@
 // as quads; then the canvases on top.
 //
 // Contracts: a GL context is current whenever OnRender runs (the platform's app makes it);
-// GL objects are made on the first OnRender and freed by ReleaseGpuResources(), which the app
+// GL objects are made when a frame first needs them (a frame that only clears compiles no
+// program) and freed by ReleaseGpuResources(), which the app
 // calls before it destroys the context. A frame that fails (a shader the driver refuses,
 // a malformed mesh) logs one error and draws what it can; the game goes on.
 #pragma once
@@ -78,6 +79,12 @@ class Renderer : public WorldSystem {
 
  private:
   bool EnsureGpu();
+  // The programs, made on first use; null once the renderer is disabled.
+  ShaderProgram* MeshShader();
+  SpriteBatch* Sprites();
+  // Runs `make` (which makes GL objects); a failure disables the renderer with one error.
+  template <class Make>
+  void MakeOrDisable(Make&& make);
   void DrawView(const FrameLight& light, const ViewDraws& view);
   void DrawMeshes(const FrameLight& light, const CameraView& view, const std::vector<MeshDraw>& items, bool transparent);
   void BindMaterial(const Material& material);

@@ -219,6 +219,26 @@ TEST_F(RendererTest, ASceneWithoutCamerasUsesTheDefaultView) {
   ExpectColor(gl_->Pixel(1, 1), glm::vec3(renderer_->defaultClearColor));
 }
 
+// Program names the context holds (the driver hands them out from 1 up).
+int LiveProgramCount() {
+  int count = 0;
+  for (GLuint name = 1; name <= 256; ++name) count += glIsProgram(name) == GL_TRUE;
+  return count;
+}
+
+TEST_F(RendererTest, AFrameThatOnlyClearsCompilesNoProgramAndALaterMeshGetsOne) {
+  renderer_->OnRender();
+  ExpectColor(gl_->Pixel(1, 1), glm::vec3(renderer_->defaultClearColor));
+  EXPECT_EQ(LiveProgramCount(), 0);
+
+  world_->CreateObject("Box").AddComponent<MeshRenderer>(std::make_shared<engine::Mesh>(Primitives::Box()),
+                                                         std::make_shared<Material>(glm::vec4(0.9f, 0.5f, 0.2f, 1), false));
+  renderer_->OnRender();
+  EXPECT_EQ(LiveProgramCount(), 1);  // the mesh program; no sprite or text was drawn
+  EXPECT_EQ(renderer_->Stats().objects, 1);
+  ExpectColor(gl_->Pixel(kSize / 2, kSize / 2), glm::vec3(0.9f, 0.5f, 0.2f));
+}
+
 TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   FrontCamera();
   auto broken = std::make_shared<engine::Mesh>(Primitives::Box());
