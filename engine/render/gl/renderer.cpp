@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -21,8 +22,37 @@
 namespace engine {
 namespace {
 
-// Lit and unlit meshes share one program; per-instance model matrix and tint.
-const char* kMeshVertex = R"(#version 300 es
+// The mesh programs: per-instance model matrix and tint, lit or unlit by a uniform.
+//
+// The art is chunky low-poly, so the light is worked out per vertex: soft wrapped diffuse
+// from one directional light, a flat ambient a little brighter from the sky than from the
+// ground, and a faint rim so silhouettes separate from the light background. A software
+// rasteriser pays for every operation of a fragment shader on every pixel (both sides of a
+// branch included), so the fragment side keeps only what must vary per pixel. Untextured
+// materials (most of the art: vertex colours) are finished in the vertex shader and only
+// interpolated; textured ones multiply the texture and roll the highlights off per pixel.
+const char* kMeshVersion = "#version 300 es\n";
+const char* kMeshVertexColoredDefine = "#define VERTEX_COLORED 1\n";
+
+// Highlights roll off below white: a light surface in full light keeps its tint instead of
+// clipping to pure white (cream stays cream); values under the knee are untouched. The top
+// is 0.85 + 0.15 * 0.97, so no channel reaches 255. The roll-off is 1 - e^-t with e^-t taken
+// as (1 + t/16)^-16 (four squarings): it stays within 0.017 of e^-t, under one step of 255 in
+// the result, where a software rasteriser would call the library's exp per pixel.
+const char* kShoulder = R"(
+vec3 Shoulder(vec3 c) {
+  const float knee = 0.85;
+  vec3 over = max(c - knee, 0.0);
+  vec3 e = 1.0 / (1.0 + over * (1.0 / (16.0 * (1.0 - knee))));
+  e *= e;
+  e *= e;
+  e *= e;
+  e *= e;
+  return min(c, vec3(knee)) + (1.0 - knee) * 0.97 * (1.0 - e);
+}
+)";
+
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -33,70 +63,76 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iTint;
 uniform mat4 uViewProjection;
-uniform vec4 uUvTransform;  // xy: tiling, zw: offset
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // Normal matrix for rotation and per-axis scale: R * S^-1 = M * S^-2 (no skew).
-  mat3 m = mat3(model);
-  vec3 inverseScale2 = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
-  vNormal = m * (aNormal * inverseScale2);
-  vWorld = world.xyz;
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vColor = aColor * iTint;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Soft shading for chunky low-poly shapes: wrapped diffuse from one directional light, a
-// flat ambient that is a little brighter from the sky than from the ground, and a faint rim
-// so silhouettes separate from the light background.
-const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
 uniform vec4 uColor;
-uniform sampler2D uTexture;
 uniform float uLit;
+uniform float uDoubleSided;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;      // colour * intensity
 uniform vec3 uAmbient;
 uniform float uWrap;
 uniform vec3 uCameraPosition;
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 outColor;
-// Highlights roll off below white: a light surface in full light keeps its tint instead of
-// clipping to pure white (cream stays cream); values under the knee are untouched. The top
-// is 0.85 + 0.15 * 0.97, so no channel reaches 255.
-vec3 Shoulder(vec3 c) {
-  const float knee = 0.85;
-  vec3 over = max(c - knee, 0.0);
-  return min(c, vec3(knee)) + (1.0 - knee) * 0.97 * (1.0 - exp(-over / (1.0 - knee)));
-}
+out vec4 vColor;
+#ifndef VERTEX_COLORED
+uniform vec4 uUvTransform;  // xy: tiling, zw: offset
+out vec2 vUv;
+out vec4 vShade;  // rgb: light multiplying the colour, a: rim added in the light's colour
+#endif
 void main() {
-  vec4 base = uColor * vColor * texture(uTexture, vUv);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec4 shade = vec4(1.0, 1.0, 1.0, 0.0);
   if (uLit > 0.5) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    // Normal matrix for rotation and per-axis scale: R * S^-1 = M * S^-2 (no skew).
+    mat3 m = mat3(model);
+    vec3 inverseScale2 = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal * inverseScale2));
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
+    // A double-sided surface seen from behind is lit as the side that faces the eye.
+    if (uDoubleSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
     float diffuse = clamp((dot(n, -uLightDirection) + uWrap) / (1.0 + uWrap), 0.0, 1.0);
     diffuse = diffuse * diffuse * (3.0 - 2.0 * diffuse) * 0.35 + diffuse * 0.65;
     vec3 ambient = uAmbient * mix(0.82, 1.08, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    // A cube by multiplication: pow costs a log and an exp per pixel on a software driver.
     float rimBase = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
-    float rim = rimBase * rimBase * rimBase * 0.10;
-    base.rgb = base.rgb * (ambient + uLightColor * diffuse) + rim * uLightColor;
+    shade = vec4(ambient + uLightColor * diffuse, rimBase * rimBase * rimBase * 0.10);
   }
-  outColor = vec4(Shoulder(base.rgb), base.a);
+  vec4 color = uColor * aColor * iTint;
+#ifdef VERTEX_COLORED
+  vColor = vec4(Shoulder(color.rgb * shade.rgb + shade.a * uLightColor), color.a);
+#else
+  vColor = color;
+  vShade = shade;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+  gl_Position = uViewProjection * world;
 }
 )";
 
+const char* kMeshFragment = R"(
+in vec4 vColor;
+out vec4 outColor;
+#ifdef VERTEX_COLORED
+void main() { outColor = vColor; }
+#else
+uniform sampler2D uTexture;
+uniform highp vec3 uLightColor;  // shared with the vertex stage, so at its precision
+in vec2 vUv;
+in vec4 vShade;
+void main() {
+  vec4 base = vColor * texture(uTexture, vUv);
+  outColor = vec4(Shoulder(base.rgb * vShade.rgb + vShade.a * uLightColor), base.a);
+}
+#endif
+)";
+
 constexpr std::size_t kInstanceFloats = 20;  // mat4 + tint
+
+std::unique_ptr<ShaderProgram> MeshProgram(bool vertexColored) {
+  const std::string defines = std::string(kMeshVersion) + (vertexColored ? kMeshVertexColoredDefine : "");
+  const std::string vertex = defines + kShoulder + kMeshVertex;
+  const std::string fragment = defines + "precision mediump float;\n" + kShoulder + kMeshFragment;
+  return std::make_unique<ShaderProgram>(vertex.c_str(), fragment.c_str(),
+                                         vertexColored ? "mesh (vertex colours)" : "mesh (textured)");
+}
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -114,6 +150,7 @@ void Renderer::SetViewportSize(int width, int height) {
 void Renderer::ReleaseGpuResources() {
   sprites_.reset();
   meshShader_.reset();
+  meshColoredShader_.reset();
   if (cache_) cache_->Release();
   cache_.reset();
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
@@ -131,10 +168,10 @@ bool Renderer::EnsureGpu() {
 
 // Each program is compiled when a frame first needs it, so a frame that only clears (or
 // shows only the canvas) waits for no compile it does not use.
-ShaderProgram* Renderer::MeshShader() {
-  if (!meshShader_ && !gpuFailed_)
-    MakeOrDisable([&] { meshShader_ = std::make_unique<ShaderProgram>(kMeshVertex, kMeshFragment, "mesh"); });
-  return meshShader_.get();
+ShaderProgram* Renderer::MeshShader(bool textured) {
+  std::unique_ptr<ShaderProgram>& program = textured ? meshShader_ : meshColoredShader_;
+  if (!program && !gpuFailed_) MakeOrDisable([&] { program = MeshProgram(!textured); });
+  return program.get();
 }
 
 SpriteBatch* Renderer::Sprites() {
@@ -208,17 +245,31 @@ void Renderer::DrawView(const FrameLight& light, const ViewDraws& draws) {
   DrawWorldSprites(view, draws.sprites);
 }
 
-void Renderer::BindMaterial(const Material& material) {
-  ShaderProgram& s = *meshShader_;
+void Renderer::UseMeshProgram(ShaderProgram& s, const FrameLight& light, const CameraView& view) {
+  s.Use();
+  bool& set = viewUniformsSet_[&s == meshColoredShader_.get() ? 1 : 0];
+  if (set) return;
+  set = true;
+  glUniformMatrix4fv(s.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  glUniform3fv(s.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
+  glUniform3fv(s.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
+  glUniform3fv(s.Uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
+  glUniform1f(s.Uniform("uWrap"), light.wrap);
+  glUniform3fv(s.Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
+  glUniform1i(s.Uniform("uTexture"), 0);
+}
+
+void Renderer::BindMaterial(const Material& material, const FrameLight& light, const CameraView& view) {
+  ShaderProgram& s = *(material.texture ? meshShader_ : meshColoredShader_);
+  UseMeshProgram(s, light, view);
   glUniform4fv(s.Uniform("uColor"), 1, glm::value_ptr(material.color));
   glUniform1f(s.Uniform("uLit"), material.lit ? 1.0f : 0.0f);
-  const glm::vec2 offset = material.GetTextureOffset(Material::kMainTexture);
-  glUniform4f(s.Uniform("uUvTransform"), material.textureScale.x, material.textureScale.y, offset.x, offset.y);
-  glActiveTexture(GL_TEXTURE0);
+  glUniform1f(s.Uniform("uDoubleSided"), material.cullBackFaces ? 0.0f : 1.0f);
   if (material.texture) {
+    const glm::vec2 offset = material.GetTextureOffset(Material::kMainTexture);
+    glUniform4f(s.Uniform("uUvTransform"), material.textureScale.x, material.textureScale.y, offset.x, offset.y);
+    glActiveTexture(GL_TEXTURE0);
     cache_->Texture(*material.texture);
-  } else {
-    glBindTexture(GL_TEXTURE_2D, cache_->White());
   }
   if (material.cullBackFaces) {
     glEnable(GL_CULL_FACE);
@@ -230,8 +281,10 @@ void Renderer::BindMaterial(const Material& material) {
 void Renderer::DrawMeshes(const FrameLight& light, const CameraView& view, const std::vector<MeshDraw>& items,
                           bool transparent) {
   if (items.empty()) return;
-  ShaderProgram* shader = MeshShader();
-  if (!shader) return;
+  // Every program the pass needs, before any GL work: a failed compile disables the renderer.
+  bool textured = false, colored = false;
+  for (const MeshDraw& item : items) (item.material->texture ? textured : colored) = true;
+  if ((textured && !MeshShader(true)) || (colored && !MeshShader(false))) return;
   const auto prepareStart = std::chrono::steady_clock::now();
   // One instance buffer for the whole pass: model matrix and tint per item, in draw order.
   instanceData_.resize(items.size() * kInstanceFloats);
@@ -249,15 +302,8 @@ void Renderer::DrawMeshes(const FrameLight& light, const CameraView& view, const
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instanceData_.data());
 
-  ShaderProgram& s = *shader;
-  s.Use();
-  glUniformMatrix4fv(s.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-  glUniform3fv(s.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
-  glUniform3fv(s.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
-  glUniform3fv(s.Uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
-  glUniform1f(s.Uniform("uWrap"), light.wrap);
-  glUniform3fv(s.Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
-  glUniform1i(s.Uniform("uTexture"), 0);
+  // The view's uniforms go to each program the first time the pass uses it.
+  viewUniformsSet_[0] = viewUniformsSet_[1] = false;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -283,7 +329,7 @@ void Renderer::DrawMeshes(const FrameLight& light, const CameraView& view, const
     const MeshDraw& first = items[i];
     World::Guard(nullptr, "render mesh", [&] {
       if (first.material != bound) {
-        BindMaterial(*first.material);
+        BindMaterial(*first.material, light, view);
         bound = first.material;
       }
       const GpuMesh& gpu = cache_->Mesh(*first.mesh);

@@ -80,21 +80,25 @@ class Renderer : public WorldSystem {
  private:
   bool EnsureGpu();
   // The programs, made on first use; null once the renderer is disabled.
-  ShaderProgram* MeshShader();
+  ShaderProgram* MeshShader(bool textured);
   SpriteBatch* Sprites();
   // Runs `make` (which makes GL objects); a failure disables the renderer with one error.
   template <class Make>
   void MakeOrDisable(Make&& make);
   void DrawView(const FrameLight& light, const ViewDraws& view);
   void DrawMeshes(const FrameLight& light, const CameraView& view, const std::vector<MeshDraw>& items, bool transparent);
-  void BindMaterial(const Material& material);
+  // Makes `program` current, giving it the view's uniforms the first time in a pass.
+  void UseMeshProgram(ShaderProgram& program, const FrameLight& light, const CameraView& view);
+  void BindMaterial(const Material& material, const FrameLight& light, const CameraView& view);
   void DrawWorldSprites(const CameraView& view, const std::vector<WorldQuad>& sprites);
   void DrawCanvases(const std::vector<CanvasDraws>& canvases);
 
   int width_ = 540, height_ = 960;
   bool gpuFailed_ = false;
   std::unique_ptr<GpuResourceCache> cache_;
-  std::unique_ptr<ShaderProgram> meshShader_;
+  std::unique_ptr<ShaderProgram> meshShader_;         // textured materials
+  std::unique_ptr<ShaderProgram> meshColoredShader_;  // untextured: finished per vertex
+  bool viewUniformsSet_[2] = {false, false};           // this pass: textured, vertex-coloured
   std::unique_ptr<SpriteBatch> sprites_;
   std::shared_ptr<Texture> particleTexture_;
   GLuint instanceBuffer_ = 0;

@@ -25,9 +25,25 @@ void main() {
 }
 )";
 
-// Images multiply texture and colour. Text reads a distance field: 0.5 on the glyph's edge;
-// the outline is the band between vParams.y and 0.5, antialiased over one screen pixel.
-const char* kFragment = R"(#version 300 es
+// Images and text are two programs, not one with a branch: a software rasteriser runs both
+// sides of a per-pixel branch, and the full-screen dimming layer and the panels would pay
+// for the text's distance-field work. Runs split where the kind changes.
+const char* kImageFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  if (c.a < 0.003) discard;
+  outColor = c;
+}
+)";
+
+// Text reads a distance field: 0.5 on the glyph's edge; the outline is the band between
+// vParams.y and 0.5, antialiased over one screen pixel.
+const char* kTextFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
 in vec2 vUv;
@@ -36,20 +52,16 @@ in vec4 vOutline;
 in vec2 vParams;
 out vec4 outColor;
 void main() {
+  float d = texture(uTexture, vUv).r;
+  float w = max(fwidth(d) * 0.75, 0.01);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
   vec4 c;
-  if (vParams.x < 0.5) {
-    c = texture(uTexture, vUv) * vColor;
+  if (vParams.y < 0.499) {
+    float shape = smoothstep(vParams.y - w, vParams.y + w, d);
+    vec4 mixed = mix(vOutline, vColor, fill);
+    c = vec4(mixed.rgb, mixed.a * shape);
   } else {
-    float d = texture(uTexture, vUv).r;
-    float w = max(fwidth(d) * 0.75, 0.01);
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    if (vParams.y < 0.499) {
-      float shape = smoothstep(vParams.y - w, vParams.y + w, d);
-      vec4 mixed = mix(vOutline, vColor, fill);
-      c = vec4(mixed.rgb, mixed.a * shape);
-    } else {
-      c = vec4(vColor.rgb, vColor.a * fill);
-    }
+    c = vec4(vColor.rgb, vColor.a * fill);
   }
   if (c.a < 0.003) discard;
   outColor = c;
@@ -60,7 +72,8 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >
 
 }  // namespace
 
-SpriteBatch::SpriteBatch() : shader_(kVertex, kFragment, "sprite") {
+SpriteBatch::SpriteBatch()
+    : imageShader_(kVertex, kImageFragment, "sprite image"), textShader_(kVertex, kTextFragment, "sprite text") {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
@@ -87,10 +100,10 @@ SpriteBatch::~SpriteBatch() {
 
 void SpriteBatch::Split() {
   if (!runs_.empty() && runs_.back().count == 0) {
-    runs_.back() = {matrix_, texture_, depthTest_, vertices_.size(), 0};
+    runs_.back() = {matrix_, texture_, depthTest_, text_, vertices_.size(), 0};
     return;
   }
-  runs_.push_back({matrix_, texture_, depthTest_, vertices_.size(), 0});
+  runs_.push_back({matrix_, texture_, depthTest_, text_, vertices_.size(), 0});
 }
 
 void SpriteBatch::Begin(const glm::mat4& matrix, bool depthTest) {
@@ -108,7 +121,11 @@ void SpriteBatch::SetTexture(GLuint texture) {
 
 void SpriteBatch::Quad(const glm::vec3 corners[4], const glm::vec2& uvMin, const glm::vec2& uvMax,
                        const glm::vec4& color, const glm::vec4& outline, float mode, float outlineEdge) {
-  if (runs_.empty()) Split();
+  const bool text = mode >= 0.5f;
+  if (runs_.empty() || runs_.back().text != text) {
+    text_ = text;
+    Split();
+  }
   const glm::vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
   auto vertex = [&](int i) {
     SpriteVertex v;
@@ -139,18 +156,23 @@ int SpriteBatch::Flush() {
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
-    shader_.Use();
-    glUniform1i(shader_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    ShaderProgram* bound = nullptr;
     for (const Run& run : runs_) {
       if (run.count == 0) continue;
+      ShaderProgram& shader = run.text ? textShader_ : imageShader_;
+      if (&shader != bound) {
+        shader.Use();
+        glUniform1i(shader.Uniform("uTexture"), 0);
+        bound = &shader;
+      }
       if (run.depthTest) glEnable(GL_DEPTH_TEST);
       else glDisable(GL_DEPTH_TEST);
-      glUniformMatrix4fv(shader_.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(run.matrix));
+      glUniformMatrix4fv(shader.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(run.matrix));
       glBindTexture(GL_TEXTURE_2D, run.texture);
       glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
       ++calls;

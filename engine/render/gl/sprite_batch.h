@@ -1,6 +1,7 @@
 // Collects textured quads (UI images, text glyphs, particles, world labels) into one dynamic
 // vertex buffer and draws them in submission order, one draw call per run of quads that
-// share a texture, a transform and a blend/depth mode. Needs a current GL context.
+// share a texture, a transform, a depth mode and a kind (image or distance-field text, each
+// its own program). Needs a current GL context.
 #pragma once
 
 #include <cstdint>
@@ -50,11 +51,12 @@ class SpriteBatch {
     glm::mat4 matrix;
     GLuint texture;
     bool depthTest;
+    bool text;  // distance-field text (the text program) rather than an image
     std::size_t first, count;  // vertices
   };
   void Split();
 
-  ShaderProgram shader_;
+  ShaderProgram imageShader_, textShader_;
   GLuint vao_ = 0, buffer_ = 0;
   std::size_t capacity_ = 0;
   std::vector<SpriteVertex> vertices_;
@@ -62,6 +64,7 @@ class SpriteBatch {
   glm::mat4 matrix_{1};
   GLuint texture_ = 0;
   bool depthTest_ = false;
+  bool text_ = false;
 };
 
 }  // namespace engine

@@ -188,6 +188,66 @@ TEST_F(RendererTest, LitShadingIsSoftFromTheUpperLeftAndNeverBlack) {
   EXPECT_LT(upperLeft.r, 0.98f);
 }
 
+// Textured materials shade per pixel and untextured ones per vertex (two programs): the same
+// colour must come out alike either way, lit or not, below and above the highlight knee.
+TEST_F(RendererTest, TexturedAndUntexturedMaterialsShadeAlike) {
+  struct Case {
+    glm::vec4 color;
+    bool lit;
+  };
+  const Case cases[] = {{{0.35f, 0.62f, 0.95f, 1}, true},
+                        {{0.98f, 0.94f, 0.86f, 1}, true},
+                        {{0.98f, 0.94f, 0.86f, 1}, false},
+                        {{0.30f, 0.55f, 0.25f, 1}, false}};
+  FrontCamera();
+  engine::GameObject& sun = world_->CreateObject("Sun");
+  sun.GetTransform().LookAt(glm::vec3(0.3f, -0.5f, 0.8f));
+  sun.AddComponent<engine::Light>();
+  auto white = engine::ProceduralTextures::Checker(4, 1, glm::vec4(1), glm::vec4(1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "colour " << c.color.r << "," << c.color.g << "," << c.color.b
+                                    << (c.lit ? " lit" : " unlit"));
+    auto plain = std::make_shared<Material>(c.color, c.lit);
+    auto textured = std::make_shared<Material>(c.color, c.lit);
+    textured->texture = white;
+    MeshRenderer& left = Quad(0, plain, glm::vec3(0.5f, 1, 1));
+    left.Owner().GetTransform().SetPosition({-0.5f, 0, 0});
+    MeshRenderer& right = Quad(0, textured, glm::vec3(0.5f, 1, 1));
+    right.Owner().GetTransform().SetPosition({0.5f, 0, 0});
+    renderer_->OnRender();
+    const glm::vec4 a = gl_->Pixel(kSize / 4, kSize / 2), b = gl_->Pixel(kSize * 3 / 4, kSize / 2);
+    ExpectColor(a, glm::vec3(b), 2.5f / 255);
+    // Unlit: above the knee the colour rolls off short of the stored one; below it, kept.
+    if (!c.lit && c.color.r > 0.85f) {
+      EXPECT_LT(a.r, c.color.r - 0.02f);
+    } else if (!c.lit) {
+      ExpectColor(a, glm::vec3(c.color), 1.5f / 255);
+    }
+    left.Owner().SetActive(false);
+    right.Owner().SetActive(false);
+  }
+}
+
+// A double-sided lit surface seen from behind is lit as the side facing the eye: the same
+// as the surface turned to face the camera.
+TEST_F(RendererTest, DoubleSidedSurfaceSeenFromBehindIsLitAsItsFacingSide) {
+  FrontCamera();
+  engine::GameObject& sun = world_->CreateObject("Sun");
+  sun.GetTransform().LookAt(glm::vec3(0.4f, -0.6f, 0.7f));
+  sun.AddComponent<engine::Light>();
+  auto material = std::make_shared<Material>(glm::vec4(0.9f, 0.5f, 0.3f, 1), true);
+  material->cullBackFaces = false;
+  MeshRenderer& facing = Quad(0, material, glm::vec3(0.5f, 1, 1));
+  facing.Owner().GetTransform().SetPosition({-0.5f, 0, 0});
+  MeshRenderer& away = Quad(0, material, glm::vec3(0.5f, 1, 1));
+  away.Owner().GetTransform().SetPosition({0.5f, 0, 0});
+  away.Owner().GetTransform().SetEulerAngles({90, 0, 0});  // its front turned away from the camera
+  renderer_->OnRender();
+  const glm::vec4 front = gl_->Pixel(kSize / 4, kSize / 2), back = gl_->Pixel(kSize * 3 / 4, kSize / 2);
+  EXPECT_GT(front.r, 0.5f) << "the facing quad is drawn and lit";
+  ExpectColor(back, glm::vec3(front), 3.0f / 255);
+}
+
 TEST_F(RendererTest, WorldTextDrawsFillAndOutline) {
   const glm::vec3 background(0.8f, 0.9f, 0.95f);
   FrontCamera(glm::vec4(background, 1));
