@@ -179,7 +179,7 @@ TweenHandle Tweens::Create(TweenKind kind, const TweenTarget& target, float dura
   hot_.push_back(hot);
   times_.push_back(0.0f);
   lanes_.push_back(0);
-  fast_.push_back(FastField{});
+  fast_.push_back(LaneStep{});
   Cold& cold = ColdOf(id);
   cold.param = param;
   cold.loops = 1;
@@ -664,9 +664,19 @@ void Tweens::EnterLane(uint32_t index) {
   const Hot& h = hot_[index];
   if (static_cast<unsigned>(h.ease) >= static_cast<unsigned>(kEaseCount)) return;
   const bool backward = (h.flags & kYoyo) && (h.loop & 1u);
+  LaneStep step{h.duration, h.invDuration, h.from[0], h.to[0], {}};
+  uint8_t kind = 0;
+  if (h.kind == TweenKind::Field) {
+    step.field = FieldOf(h);
+  } else if (h.kind == TweenKind::Value && h.axis == static_cast<uint8_t>(TweenValueType::Float)) {
+    step.setter = &SetterOf(h.id);
+    kind = kLaneSetter;
+  } else {
+    return;
+  }
   lanes_[index] = static_cast<uint8_t>((1 + static_cast<unsigned>(h.ease)) | (backward ? kLaneBackward : 0) |
-                                       ((h.flags & kRealTime) ? kLaneRealTime : 0));
-  fast_[index] = FastField{h.duration, h.invDuration, h.from[0], h.to[0], FieldOf(h)};
+                                       ((h.flags & kRealTime) ? kLaneRealTime : 0) | kind);
+  fast_[index] = step;
 }
 
 void Tweens::VerifyLanes(uint32_t n) {
@@ -683,10 +693,12 @@ void Tweens::VerifyLanes(uint32_t n) {
 // written but the time and the field. Stops, without touching it, at the first entry that
 // is not in `lane` or whose new time is not inside the loop (the general step takes it).
 template <Ease E, bool Backward>
-uint32_t Tweens::RunFields(const uint8_t* lanes, float* times, const FastField* fast, uint8_t lane, uint32_t r,
-                           uint32_t n, float delta) {
+uint32_t Tweens::RunFields(uint8_t lane, uint32_t r, uint32_t n, float delta) {
+  const uint8_t* lanes = lanes_.data();
+  float* times = times_.data();
+  const LaneStep* fast = fast_.data();
   for (; r < n && lanes[r] == lane; ++r) {
-    const FastField& f = fast[r];
+    const LaneStep& f = fast[r];
     const float time = times[r] + delta;
     if (!(time >= 0.0f && time < f.duration)) break;
     times[r] = time;
@@ -698,31 +710,56 @@ uint32_t Tweens::RunFields(const uint8_t* lanes, float* times, const FastField* 
   return r;
 }
 
+// The same for float value tweens, whose setter is user code: it may start tweens (storage
+// grows: everything is indexed afresh), end them (they leave the lane, so the run stops at
+// them) or destroy targets (the run stops: the general step checks targets from then on).
+template <Ease E, bool Backward>
+uint32_t Tweens::RunSetters(uint8_t lane, uint32_t r, uint32_t n, float delta) {
+  const uint64_t releases = HandleRegistry::ReleaseCount();
+  while (r < n && lanes_[r] == lane) {
+    const LaneStep& f = fast_[r];
+    const float time = times_[r] + delta;
+    if (!(time >= 0.0f && time < f.duration)) break;
+    times_[r] = time;
+    float t = time * f.invDuration;
+    if constexpr (Backward) t = 1.0f - t;
+    const float e = EaseValue(E, t);
+    const glm::vec4 value(f.from * (1.0f - e) + f.to * e, 0, 0, 0);
+    Setter& setter = *f.setter;
+    bool ok = false;
+    World::Guard(nullptr, "tween callback", [&] {
+      setter(value);
+      ok = true;
+    });
+    if (!ok) Drop(r);
+    ++r;
+    if (HandleRegistry::ReleaseCount() != releases) break;
+  }
+  return r;
+}
+
 uint32_t Tweens::RunLanes(uint32_t r, uint32_t n, float scaledDelta, float unscaledDelta) {
-  using Run = uint32_t (*)(const uint8_t*, float*, const FastField*, uint8_t, uint32_t, uint32_t, float);
-  // One loop per easing and direction: the easing's switch is resolved at compile time.
-  static constexpr auto kForward = [] {
-    std::array<Run, kEaseCount> table{};
+  using Run = uint32_t (Tweens::*)(uint8_t, uint32_t, uint32_t, float);
+  // One loop per kind, easing and direction: the easing's switch is resolved at compile time.
+  // Indexed by the lane byte's kind and direction bits, then by the easing.
+  static constexpr auto kRuns = [] {
+    std::array<std::array<Run, kEaseCount>, 4> table{};
     [&]<std::size_t... E>(std::index_sequence<E...>) {
-      ((table[E] = &RunFields<static_cast<Ease>(E), false>), ...);
+      ((table[0][E] = &Tweens::RunFields<static_cast<Ease>(E), false>), ...);
+      ((table[1][E] = &Tweens::RunFields<static_cast<Ease>(E), true>), ...);
+      ((table[2][E] = &Tweens::RunSetters<static_cast<Ease>(E), false>), ...);
+      ((table[3][E] = &Tweens::RunSetters<static_cast<Ease>(E), true>), ...);
     }(std::make_index_sequence<kEaseCount>{});
     return table;
   }();
-  static constexpr auto kBackward = [] {
-    std::array<Run, kEaseCount> table{};
-    [&]<std::size_t... E>(std::index_sequence<E...>) {
-      ((table[E] = &RunFields<static_cast<Ease>(E), true>), ...);
-    }(std::make_index_sequence<kEaseCount>{});
-    return table;
-  }();
-  // A run ends where the lane changes (the next run starts there) or at an entry whose loop
-  // ends (left to the general step).
-  while (r < n && lanes_[r] != 0) {
+  // A run ends where the lane byte changes (the next run starts there), at an entry whose
+  // loop ends (left to the general step), or after a setter destroyed a target.
+  while (r < n && lanes_[r] != 0 && HandleRegistry::ReleaseCount() == verifiedReleases_) {
     const uint8_t lane = lanes_[r];
     const std::size_t ease = static_cast<std::size_t>(lane & kLaneEaseMask) - 1;
-    const Run run = (lane & kLaneBackward) ? kBackward[ease] : kForward[ease];
+    const std::size_t kind = ((lane & kLaneSetter) ? 2 : 0) + ((lane & kLaneBackward) ? 1 : 0);
     const uint32_t next =
-        run(lanes_.data(), times_.data(), fast_.data(), lane, r, n, (lane & kLaneRealTime) ? unscaledDelta : scaledDelta);
+        (this->*kRuns[kind][ease])(lane, r, n, (lane & kLaneRealTime) ? unscaledDelta : scaledDelta);
     if (next == r) break;
     r = next;
   }
@@ -838,6 +875,8 @@ void Tweens::Advance(float scaledDelta, float unscaledDelta) {
         break;
       case TweenKind::Value:
         if (h.axis == static_cast<uint8_t>(TweenValueType::Float)) {
+          // Into the lane before the setter runs: a change it makes takes the tween out again.
+          if (lanes_[index] == 0) EnterLane(index);
           WriteValue(index, glm::vec4(h.from[0] * k + h.to[0] * e, 0, 0, 0));
         } else {
           Apply(index, target, e);

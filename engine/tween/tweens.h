@@ -9,13 +9,14 @@
 // per frame. Tweens refer to their targets by handle slot: a destroyed target stops its
 // tweens silently, with no callbacks, at their next advance.
 //
-// The fast lane: a float field tween in mid-loop, with no update callback, whose step is only
-// "advance the time, ease, write the float", is also described by a compact copy of what that
-// step reads (a lane byte naming its easing and direction, and 24 bytes of duration, ends
-// and field address). Consecutive such tweens of one easing run in a tight loop that reads
-// nothing else; their targets are checked again only once the handle registry has released
-// a slot since they were last checked. Any change to a tween takes it out of the lane (its
-// next plain step puts it back), so the copy never disagrees with the record.
+// The fast lane: a float field or float value tween in mid-loop, with no update callback,
+// whose step is only "advance the time, ease, write the float (or pass it to the setter)", is
+// also described by a compact copy of what that step reads (a lane byte naming its kind,
+// easing and direction, and 24 bytes of duration, ends and field or setter address).
+// Consecutive such tweens of one lane byte run in a tight loop that reads nothing else; their
+// targets are checked again only once the handle registry has released a slot since they
+// were last checked. Any change to a tween takes it out of the lane (its next plain step puts
+// it back), so the copy never disagrees with the record.
 //
 // Re-entrancy: callbacks may start, kill and query tweens. A tween started while the engine
 // advances first advances on the next frame; a tween killed inside a callback runs no further
@@ -159,19 +160,27 @@ class Tweens final : public WorldSystem {
     uint32_t dense;  // index in hot_
   };
 
-  // What the common step of a field tween in the fast lane reads, copied from its Hot record
+  // Value setters sit apart from the rest of the cold data, densely, in chunks that never
+  // move: a frame of value tweens reads one after another.
+  using Setter = std::function<void(const glm::vec4&)>;
+
+  // What the common step of a float tween in the fast lane reads, copied from its Hot record
   // when it enters the lane.
-  struct FastField {
+  struct LaneStep {
     float duration;
     float invDuration;
     float from;
     float to;
-    float* field;
+    union {
+      float* field;    // Field kind
+      Setter* setter;  // float Value kind (in its chunk, which never moves)
+    };
   };
   // Lane byte: 0 for the general step; otherwise 1 + the easing, with these bits.
   static constexpr uint8_t kLaneEaseMask = 0x1F;
   static constexpr uint8_t kLaneBackward = 0x20;  // a yoyo loop playing backwards
   static constexpr uint8_t kLaneRealTime = 0x40;
+  static constexpr uint8_t kLaneSetter = 0x80;    // a float Value tween (else a Field one)
   static_assert(kEaseCount <= kLaneEaseMask, "1 + every easing fits the lane's easing bits");
 
   static constexpr uint32_t kChunkBits = 8;
@@ -183,9 +192,6 @@ class Tweens final : public WorldSystem {
   // Index in hot_ of a running tween, or kNoIndex.
   uint32_t Locate(uint32_t id, uint32_t generation) const;
   Cold& ColdOf(uint32_t id) { return chunks_[id >> kChunkBits][id & (kChunkSize - 1)]; }
-  // Value setters sit apart from the rest of the cold data, densely, in chunks that never
-  // move: a frame of value tweens reads one after another.
-  using Setter = std::function<void(const glm::vec4&)>;
   Setter& SetterOf(uint32_t id) { return setterChunks_[id >> kChunkBits][id & (kChunkSize - 1)]; }
   // Writes `value` through the tween's setter; false when the setter threw (then dropped).
   bool WriteValue(uint32_t index, const glm::vec4& value);
@@ -193,7 +199,7 @@ class Tweens final : public WorldSystem {
 
   TweenHandle Create(TweenKind kind, const TweenTarget& target, float duration, const glm::vec4& param);
   void Release(uint32_t id);
-  // Puts a field tween that has just taken a plain step into the fast lane.
+  // Puts a float field or value tween that is taking a plain step into the fast lane.
   void EnterLane(uint32_t index);
   void LeaveLane(uint32_t index) { lanes_[index] = 0; }
   // Takes out of the lane every entry below `n` whose target is gone, so that the lane may
@@ -202,9 +208,11 @@ class Tweens final : public WorldSystem {
   // Steps entries from `r` on while they are in the lane and in mid-loop after the step;
   // returns the first entry not stepped (`n` at most).
   uint32_t RunLanes(uint32_t r, uint32_t n, float scaledDelta, float unscaledDelta);
+  // One run: entries of one lane byte from `r` on; returns the first one not stepped.
   template <Ease E, bool Backward>
-  static uint32_t RunFields(const uint8_t* lanes, float* times, const FastField* fast, uint8_t lane, uint32_t r,
-                            uint32_t n, float delta);
+  uint32_t RunFields(uint8_t lane, uint32_t r, uint32_t n, float delta);
+  template <Ease E, bool Backward>
+  uint32_t RunSetters(uint8_t lane, uint32_t r, uint32_t n, float delta);
   // Slides the entries that are still running down over the ended ones (from firstHole_ on),
   // releasing the ended ones; keeps the order.
   void Compact();
@@ -240,7 +248,7 @@ class Tweens final : public WorldSystem {
   std::vector<float> times_;  // per entry of hot_: seconds into the current loop; negative
                               // while in the delay
   std::vector<uint8_t> lanes_;     // per entry of hot_: its lane byte
-  std::vector<FastField> fast_;    // per entry of hot_: valid while its lane byte is not 0
+  std::vector<LaneStep> fast_;     // per entry of hot_: valid while its lane byte is not 0
   uint32_t firstHole_ = kNoIndex;  // lowest entry that has ended since the last compaction
   // The registry's release count when every entry in the lane last had its target checked;
   // while the count is the same, every target in the lane is alive.
