@@ -144,6 +144,52 @@ void BM_EaseLoop_Float100k(benchmark::State& state) {
 }
 BENCHMARK(BM_EaseLoop_Float100k)->Unit(benchmark::kMillisecond);
 
+// The same, with one scene object destroyed every frame elsewhere in the world (so every
+// frame the tweens' owners are checked again), and with the easings mixed (so that no two
+// neighbours share one).
+void BM_Tween_FloatChurningWorld100k(benchmark::State& state) {
+  engine::World world;
+  FloatBank& bank = world.CreateObject("bank").AddComponent<FloatBank>();
+  engine::Tweens& tweens = engine::Tweens::Get();
+  tweens.Reserve(kCount);
+  for (int i = 0; i < kCount; ++i) engine::TweenValue(bank, bank.values[i], 1.0f, kDuration)
+        .SetEase(engine::Ease::OutQuad)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+  tweens.Advance(kFrame, kFrame);
+  tweens.Advance(kFrame, kFrame);
+  Figures figures(state);
+  figures.Start();
+  for (auto _ : state) {
+    { engine::Component passer; }  // takes and releases a handle slot, as a destroyed object does
+    tweens.Advance(kFrame, kFrame);
+    benchmark::ClobberMemory();
+  }
+  figures.Finish(kCount);
+  benchmark::DoNotOptimize(bank.values.data());
+}
+BENCHMARK(BM_Tween_FloatChurningWorld100k)->Unit(benchmark::kMillisecond);
+
+void BM_Tween_FloatMixedEases100k(benchmark::State& state) {
+  engine::World world;
+  FloatBank& bank = world.CreateObject("bank").AddComponent<FloatBank>();
+  engine::Tweens& tweens = engine::Tweens::Get();
+  tweens.Reserve(kCount);
+  for (int i = 0; i < kCount; ++i) engine::TweenValue(bank, bank.values[i], 1.0f, kDuration)
+        .SetEase(i % 2 ? engine::Ease::OutQuad : engine::Ease::InOutCubic)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+  tweens.Advance(kFrame, kFrame);
+  tweens.Advance(kFrame, kFrame);
+  Figures figures(state);
+  figures.Start();
+  for (auto _ : state) {
+    tweens.Advance(kFrame, kFrame);
+    benchmark::ClobberMemory();
+  }
+  figures.Finish(kCount);
+  benchmark::DoNotOptimize(bank.values.data());
+}
+BENCHMARK(BM_Tween_FloatMixedEases100k)->Unit(benchmark::kMillisecond);
+
 // ---------------------------------------------------------------------------------------
 // FloatCallback: the same floats, written through a setter callback.
 

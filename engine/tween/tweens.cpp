@@ -93,6 +93,7 @@ void Tweens::Reserve(std::size_t count) {
   times_.reserve(count);
   lanes_.reserve(count);
   fast_.reserve(count);
+  laneTargets_.reserve(count);
   slots_.reserve(count);
   freeIds_.reserve(count);
   const std::size_t chunks = (count + kChunkSize - 1) / kChunkSize;
@@ -180,6 +181,7 @@ TweenHandle Tweens::Create(TweenKind kind, const TweenTarget& target, float dura
   times_.push_back(0.0f);
   lanes_.push_back(0);
   fast_.push_back(LaneStep{});
+  laneTargets_.push_back(LaneTarget{});
   Cold& cold = ColdOf(id);
   cold.param = param;
   cold.loops = 1;
@@ -677,13 +679,14 @@ void Tweens::EnterLane(uint32_t index) {
   lanes_[index] = static_cast<uint8_t>((1 + static_cast<unsigned>(h.ease)) | (backward ? kLaneBackward : 0) |
                                        ((h.flags & kRealTime) ? kLaneRealTime : 0) | kind);
   fast_[index] = step;
+  laneTargets_[index] = LaneTarget{h.targetSlot, h.targetGeneration};
 }
 
 void Tweens::VerifyLanes(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
     if (lanes_[i] == 0) continue;
-    const Hot& h = hot_[i];
-    if (h.targetSlot != 0 && !HandleRegistry::Resolve(h.targetSlot, h.targetGeneration)) LeaveLane(i);
+    const LaneTarget& target = laneTargets_[i];
+    if (target.slot != 0 && !HandleRegistry::Resolve(target.slot, target.generation)) LeaveLane(i);
   }
   verifiedReleases_ = HandleRegistry::ReleaseCount();
 }
@@ -705,6 +708,28 @@ uint32_t Tweens::RunFields(uint8_t lane, uint32_t r, uint32_t n, float delta) {
     float t = time * f.invDuration;
     if constexpr (Backward) t = 1.0f - t;
     const float e = EaseValue(E, t);
+    *f.field = f.from * (1.0f - e) + f.to * e;
+  }
+  return r;
+}
+
+// Field entries in the lane whose neighbours are in other lanes (mixed easings): the same
+// step with the easing chosen per entry. Stops where a run of one lane byte starts (for
+// RunFields), at an entry not in the lane or not a field one, or whose loop ends.
+uint32_t Tweens::RunMixedFields(uint32_t r, uint32_t n, float scaledDelta, float unscaledDelta) {
+  const uint8_t* lanes = lanes_.data();
+  float* times = times_.data();
+  const LaneStep* fast = fast_.data();
+  for (; r < n; ++r) {
+    const uint8_t lane = lanes[r];
+    if (lane == 0 || (lane & kLaneSetter) || (r + 1 < n && lanes[r + 1] == lane)) break;
+    const LaneStep& f = fast[r];
+    const float time = times[r] + ((lane & kLaneRealTime) ? unscaledDelta : scaledDelta);
+    if (!(time >= 0.0f && time < f.duration)) break;
+    times[r] = time;
+    float t = time * f.invDuration;
+    if (lane & kLaneBackward) t = 1.0f - t;
+    const float e = EaseValue(static_cast<Ease>((lane & kLaneEaseMask) - 1), t);
     *f.field = f.from * (1.0f - e) + f.to * e;
   }
   return r;
@@ -756,6 +781,13 @@ uint32_t Tweens::RunLanes(uint32_t r, uint32_t n, float scaledDelta, float unsca
   // loop ends (left to the general step), or after a setter destroyed a target.
   while (r < n && lanes_[r] != 0 && HandleRegistry::ReleaseCount() == verifiedReleases_) {
     const uint8_t lane = lanes_[r];
+    if (!(lane & kLaneSetter) && !(r + 1 < n && lanes_[r + 1] == lane)) {
+      // A field entry that starts no run: it and the like that follow, one by one.
+      const uint32_t next = RunMixedFields(r, n, scaledDelta, unscaledDelta);
+      if (next == r) break;
+      r = next;
+      continue;
+    }
     const std::size_t ease = static_cast<std::size_t>(lane & kLaneEaseMask) - 1;
     const std::size_t kind = ((lane & kLaneSetter) ? 2 : 0) + ((lane & kLaneBackward) ? 1 : 0);
     const uint32_t next =
@@ -787,6 +819,7 @@ void Tweens::Compact() {
       times_[w] = times_[r];
       lanes_[w] = lanes_[r];
       fast_[w] = fast_[r];
+      laneTargets_[w] = laneTargets_[r];
       hot_[r].state = State::Vacant;
       lanes_[r] = 0;
       slots_[hot_[w].id].dense = w;
@@ -797,6 +830,7 @@ void Tweens::Compact() {
   times_.resize(w);
   lanes_.resize(w);
   fast_.resize(w);
+  laneTargets_.resize(w);
   if (firstHole_ >= w) firstHole_ = kNoIndex;
 }
 

@@ -1,7 +1,7 @@
 // The tween engine of a world: owns every running tween and delayed call and advances them
 // in step 5 of the frame (OnAnimate), on scaled time unless a tween is set to real time.
 //
-// Storage: the fields every advance reads sit in one contiguous array, one cache line per
+// Storage: the fields the general step reads sit in one contiguous array, one cache line per
 // tween, and the time each advance writes in a parallel one; they are advanced in creation
 // order (so of two tweens on the same value the later one wins). Callbacks and other rarely
 // used data sit in stable chunks indexed by a tween id. Ended tweens are compacted out at the
@@ -120,8 +120,8 @@ class Tweens final : public WorldSystem {
     kFullEuler = 1 << 7,  // Euler rotation interpolated as numbers (RotateMode::Full)
   };
 
-  // The fields every advance reads: one cache line per tween, contiguous. The one field every
-  // advance writes, the time, sits in its own array so that a frame dirties only that.
+  // The fields the general step reads: one cache line per tween, contiguous. The one field
+  // every advance writes, the time, sits in its own array so that a frame dirties only that.
   struct alignas(64) Hot {
     uint32_t id;
     float duration;
@@ -176,6 +176,11 @@ class Tweens final : public WorldSystem {
       Setter* setter;  // float Value kind (in its chunk, which never moves)
     };
   };
+  // The target of an entry in the lane, for the checks after the registry released a slot.
+  struct LaneTarget {
+    uint32_t slot;
+    uint32_t generation;
+  };
   // Lane byte: 0 for the general step; otherwise 1 + the easing, with these bits.
   static constexpr uint8_t kLaneEaseMask = 0x1F;
   static constexpr uint8_t kLaneBackward = 0x20;  // a yoyo loop playing backwards
@@ -213,6 +218,7 @@ class Tweens final : public WorldSystem {
   uint32_t RunFields(uint8_t lane, uint32_t r, uint32_t n, float delta);
   template <Ease E, bool Backward>
   uint32_t RunSetters(uint8_t lane, uint32_t r, uint32_t n, float delta);
+  uint32_t RunMixedFields(uint32_t r, uint32_t n, float scaledDelta, float unscaledDelta);
   // Slides the entries that are still running down over the ended ones (from firstHole_ on),
   // releasing the ended ones; keeps the order.
   void Compact();
@@ -249,6 +255,7 @@ class Tweens final : public WorldSystem {
                               // while in the delay
   std::vector<uint8_t> lanes_;     // per entry of hot_: its lane byte
   std::vector<LaneStep> fast_;     // per entry of hot_: valid while its lane byte is not 0
+  std::vector<LaneTarget> laneTargets_;  // likewise
   uint32_t firstHole_ = kNoIndex;  // lowest entry that has ended since the last compaction
   // The registry's release count when every entry in the lane last had its target checked;
   // while the count is the same, every target in the lane is alive.

@@ -51,16 +51,27 @@ class FloatTweens : public TweenTest {
   // The owner of every float: one component, like the objects a game's float tweens live in.
   struct Bank : Component {};
 
-  Twin& Add(float duration) {
-    twins_.push_back(std::make_unique<Twin>());
-    Twin& twin = *twins_.back();
-    float* viaSetter = &twin.viaSetter;
-    twin.transform = &NewTransform("twin", glm::vec3(kStart, 0, 0));
-    twin.onField = TweenValue(bank_, twin.field, kEnd, duration);
-    twin.onSetter = TweenValue(bank_, [viaSetter] { return *viaSetter; }, [viaSetter](float v) { *viaSetter = v; },
-                               kEnd, duration);
-    twin.onTransform = TweenLocalMoveX(*twin.transform, kEnd, duration);
-    return twin;
+  Twin& Add(float duration) { return *AddGroup(1, duration, [](TweenHandle&) {}).front(); }
+  // `count` twins alike, started kind by kind: their field tweens side by side, then their
+  // setter tweens, then their transform tweens.
+  std::vector<Twin*> AddGroup(int count, float duration, const std::function<void(TweenHandle&)>& settings) {
+    std::vector<Twin*> group;
+    for (int i = 0; i < count; ++i) {
+      twins_.push_back(std::make_unique<Twin>());
+      group.push_back(twins_.back().get());
+    }
+    for (Twin* twin : group) twin->onField = TweenValue(bank_, twin->field, kEnd, duration);
+    for (Twin* twin : group) {
+      float* viaSetter = &twin->viaSetter;
+      twin->onSetter = TweenValue(bank_, [viaSetter] { return *viaSetter; }, [viaSetter](float v) { *viaSetter = v; },
+                                  kEnd, duration);
+    }
+    for (Twin* twin : group) {
+      twin->transform = &NewTransform("twin", glm::vec3(kStart, 0, 0));
+      twin->onTransform = TweenLocalMoveX(*twin->transform, kEnd, duration);
+    }
+    for (Twin* twin : group) twin->All(settings);
+    return group;
   }
   void ExpectAllSame(int frame) const {
     for (std::size_t i = 0; i < twins_.size(); ++i)
@@ -72,13 +83,16 @@ class FloatTweens : public TweenTest {
 };
 
 TEST_F(FloatTweens, EveryEasingAndLoopMatchesItsTwinFrameByFrame) {
-  // Interleaved, so that runs of one kind and easing are short and tweens that end sit between
-  // ones that go on. Durations not a whole number of frames put the loop ends mid-frame.
+  // Alone among tweens of other kinds and easings, and side by side with ones alike; tweens
+  // that end sit between ones that go on. Durations not a whole number of frames put the
+  // loop ends mid-frame.
   for (int e = 0; e < kEaseCount; ++e) {
     const Ease ease = static_cast<Ease>(e);
-    Add(0.7f).All([&](TweenHandle& h) { h.SetEase(ease).SetLoops(3, LoopType::Restart); });
-    Add(1.3f).All([&](TweenHandle& h) { h.SetEase(ease).SetLoops(-1, LoopType::Yoyo); });
-    Add(0.9f).All([&](TweenHandle& h) { h.SetEase(ease).SetLoops(4, LoopType::Yoyo).SetRealTime(); });
+    for (int count : {1, 3}) {
+      AddGroup(count, 0.7f, [&](TweenHandle& h) { h.SetEase(ease).SetLoops(3, LoopType::Restart); });
+      AddGroup(count, 1.3f, [&](TweenHandle& h) { h.SetEase(ease).SetLoops(-1, LoopType::Yoyo); });
+      AddGroup(count, 0.9f, [&](TweenHandle& h) { h.SetEase(ease).SetLoops(4, LoopType::Yoyo).SetRealTime(); });
+    }
   }
   for (int frame = 1; frame <= 40; ++frame) {
     if (frame == 12) Time::SetTimeScale(0.5f);  // real-time twins now run twice as fast
@@ -86,7 +100,7 @@ TEST_F(FloatTweens, EveryEasingAndLoopMatchesItsTwinFrameByFrame) {
     ExpectAllSame(frame);
   }
   // The finite ones have ended; the endless ones go on.
-  EXPECT_EQ(Tweens::Get().ActiveCount(), 3u * kEaseCount);
+  EXPECT_EQ(Tweens::Get().ActiveCount(), 3u * 4 * kEaseCount);
 }
 
 struct ChangeCase {
@@ -252,6 +266,23 @@ TEST_F(FloatTweens, OnlyTheTweensOfADestroyedOwnerStop) {
   EXPECT_TRUE(kept.IsActive());
   EXPECT_FLOAT_EQ(other, 10.0f * 9 * kFrame / 10);
   EXPECT_EQ(Tweens::Get().ActiveCount(), 1u);
+}
+
+TEST_F(FloatTweens, ATweenThatMovesUpOverAnEndedOneStillStopsWithItsOwner) {
+  GameObject& doomed = world.CreateObject("doomed");
+  Bank& doomedBank = doomed.AddComponent<Bank>();
+  float ended = 0, mine = 0;
+  TweenHandle first = TweenValue(bank_, ended, 1.0f, 10).SetEase(Ease::Linear);
+  TweenHandle second = TweenValue(doomedBank, mine, 10.0f, 10).SetEase(Ease::Linear);
+  Frames(4);
+  first.Kill();
+  Frames(1);  // the ended one is compacted away: the second takes its place
+  world.Destroy(doomed);
+  Frames(1);
+  const float last = mine;
+  Frames(3);
+  EXPECT_EQ(mine, last);
+  EXPECT_FALSE(second.IsActive());
 }
 
 }  // namespace
