@@ -213,10 +213,35 @@ Mesh DumbbellsMesh(int variant) {
   return c.Build();
 }
 
-std::shared_ptr<engine::Material> TexturedUnlit(std::shared_ptr<engine::Texture> texture, const glm::vec2& tiling) {
-  auto m = std::make_shared<engine::Material>(glm::vec4(1), false);
-  m->texture = std::move(texture);
-  m->textureScale = tiling;
+// The room's floor and wall are vertex-coloured geometry rather than textured planes: they
+// cover most of the screen, and untextured surfaces are shaded per vertex and only
+// interpolated per pixel.
+
+// Square checker tiles of `cell` units in XZ facing +Y, centred on the origin, starting
+// with `a` at the (-x, -z) corner; the last row and column are cut to the plane's size.
+Mesh CheckerFloor(float width, float depth, float cell, const vec4& a, const vec4& b) {
+  MeshCombiner floor;
+  const int columns = int(std::ceil(width / cell - 1e-4f)), rows = int(std::ceil(depth / cell - 1e-4f));
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      const float x0 = i * cell, x1 = std::min(x0 + cell, width);
+      const float z0 = j * cell, z1 = std::min(z0 + cell, depth);
+      floor.Add(Primitives::Plane(x1 - x0, z1 - z0), vec3((x0 + x1 - width) * 0.5f, 0, (z0 + z1 - depth) * 0.5f),
+                vec3(0), vec3(1), (i + j) % 2 == 0 ? a : b);
+    }
+  return floor.Build();
+}
+
+// A plane in XZ facing +Y whose colour eases (smoothstep) from `near` at -z to `far` at +z,
+// in enough bands that the steps of the ease do not show.
+Mesh GradientPlane(float width, float depth, const vec4& near, const vec4& far) {
+  constexpr int kBands = 16;
+  Mesh m = Primitives::Plane(width, depth, 1, kBands);
+  m.colors.resize(m.positions.size());
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    const float t = std::clamp(m.positions[i].z / depth + 0.5f, 0.0f, 1.0f);
+    m.colors[i] = glm::mix(near, far, t * t * (3 - 2 * t));
+  }
   return m;
 }
 
@@ -329,16 +354,13 @@ engine::GameObject& BuildRoomBackdrop(engine::World& world, engine::Transform* p
   engine::Transform* t = &root.GetTransform();
   const float depth = layout.backZ - layout.frontZ;
   // Floor: big soft checker tiles, two units a side.
-  auto floorTexture = engine::ProceduralTextures::Checker(64, 2, theme.floorA, theme.floorB);
-  ModelKit::MeshObject(world, "Floor", t, ModelKit::Share(Primitives::Plane(layout.width, depth)),
-                       TexturedUnlit(floorTexture, {layout.width / 4, depth / 4}),
-                       vec3(0, -0.005f, (layout.frontZ + layout.backZ) * 0.5f));
+  ModelKit::MeshObject(world, "Floor", t,
+                       ModelKit::Share(CheckerFloor(layout.width, depth, 2, theme.floorA, theme.floorB)),
+                       ModelKit::VertexUnlit(), vec3(0, -0.005f, (layout.frontZ + layout.backZ) * 0.5f));
   // Back wall: cream at the floor rising to sky; the plane turned up to face the camera.
-  auto wallTexture = engine::ProceduralTextures::Gradient(4, 128, theme.wallBottom, theme.wallTop);
-  wallTexture->repeat = false;
-  ModelKit::MeshObject(world, "Wall", t, ModelKit::Share(Primitives::Plane(layout.width, layout.wallHeight)),
-                       TexturedUnlit(wallTexture, {1, 1}), vec3(0, layout.wallHeight * 0.5f, layout.backZ),
-                       vec3(-90, 0, 0));
+  ModelKit::MeshObject(world, "Wall", t,
+                       ModelKit::Share(GradientPlane(layout.width, layout.wallHeight, theme.wallBottom, theme.wallTop)),
+                       ModelKit::VertexUnlit(), vec3(0, layout.wallHeight * 0.5f, layout.backZ), vec3(-90, 0, 0));
   Mesh skirting = Primitives::RoundedBox({layout.width, 0.35f, 0.2f}, 0.05f, 1);
   skirting.SetColor(theme.trim);
   Lit(world, "Skirting", t, ModelKit::Share(std::move(skirting)), vec3(0, 0.175f, layout.backZ - 0.1f));

@@ -141,14 +141,44 @@ TEST_F(LevelDecorTest, WallRisesFromCreamToSky) {
   const engine::Transform* wall = room.GetTransform().Find("Wall");
   ASSERT_NE(wall, nullptr);
   const auto* r = wall->Owner().GetComponent<engine::MeshRenderer>();
-  ASSERT_TRUE(r->material->texture);
-  const engine::Texture& t = *r->material->texture;
-  const glm::vec4 bottom = t.Texel(0, 0), top = t.Texel(0, t.Height() - 1);
-  EXPECT_LT(glm::length(bottom - theme.wallBottom), 0.05f);
-  EXPECT_LT(glm::length(top - theme.wallTop), 0.05f);
+  const engine::Mesh& mesh = *r->mesh;
+  ASSERT_EQ(mesh.colors.size(), mesh.positions.size());
+  // Vertex colours by height on the wall: cream at the foot, sky at the top, never darker
+  // than both on the way (an ease between the two).
+  float lowest = 1e9f, highest = -1e9f;
+  glm::vec4 bottom(0), top(0);
+  for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+    const float y = (wall->LocalToWorld() * glm::vec4(mesh.positions[i], 1)).y;
+    if (y < lowest) lowest = y, bottom = mesh.colors[i];
+    if (y > highest) highest = y, top = mesh.colors[i];
+    EXPECT_GE(mesh.colors[i].b, std::min(theme.wallBottom.b, theme.wallTop.b) - 1e-4f);
+  }
+  EXPECT_LT(glm::length(bottom - theme.wallBottom), 0.01f);
+  EXPECT_LT(glm::length(top - theme.wallTop), 0.01f);
+  EXPECT_NEAR(highest - lowest, layout.wallHeight, 1e-3f);
   // The wall faces the camera (-Z) and stands at the back.
   EXPECT_LT(wall->Up().z, -0.99f);
   EXPECT_NEAR(wall->Position().z, layout.backZ, 1e-4f);
+}
+
+TEST_F(LevelDecorTest, FloorIsACheckerOfTwoUnitTilesInTheThemesTones) {
+  const content::RoomTheme theme = content::LevelRoomTheme(1);
+  engine::GameObject& room = content::BuildRoomBackdrop(world, nullptr, theme, layout);
+  const engine::Transform* floor = room.GetTransform().Find("Floor");
+  ASSERT_NE(floor, nullptr);
+  const engine::Mesh& mesh = *floor->Owner().GetComponent<engine::MeshRenderer>()->mesh;
+  content_test::ExpectSoundMesh(mesh, "Floor");
+  const engine::MeshBounds b = mesh.Bounds();
+  EXPECT_NEAR(b.Size().x, layout.width, 1e-3f);
+  EXPECT_NEAR(b.Size().z, layout.backZ - layout.frontZ, 1e-3f);
+  // Each triangle lies in one tile and carries its tone; neighbouring tiles alternate.
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    glm::vec3 centre(0);
+    for (int k = 0; k < 3; ++k) centre += mesh.positions[mesh.indices[t + k]] / 3.0f;
+    const int column = int(std::floor((centre.x - b.min.x) / 2)), row = int(std::floor((centre.z - b.min.z) / 2));
+    const glm::vec4 want = (column + row) % 2 == 0 ? theme.floorA : theme.floorB;
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(mesh.colors[mesh.indices[t + k]], want) << "triangle " << t / 3;
+  }
 }
 
 TEST(PropVariantTest, VariantsDifferAndWrapAround) {
