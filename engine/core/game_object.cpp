@@ -14,6 +14,7 @@ void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) throw EngineError("layer " + std::to_string(layer) + " outside 0..31");
   layer_ = layer;
   Transform::NoteChange();
+  transform_.lastChange_ = Transform::ChangeStamp();
 }
 
 void GameObject::SetActive(bool active) {

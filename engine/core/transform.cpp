@@ -51,6 +51,7 @@ void Transform::MarkDirty() {
   ++changeStamp_;
   if (dirty_) return;  // invariant: a dirty node's descendants are dirty too
   dirty_ = true;
+  lastChange_ = changeStamp_;
   for (Transform* child : children_) child->MarkDirty();
 }
 

@@ -73,6 +73,12 @@ class Transform final : public Component {
   // to skip re-reading poses while nothing moved.
   static uint64_t ChangeStamp() { return changeStamp_; }
   static void NoteChange() { ++changeStamp_; }
+  // The ChangeStamp() at which this transform's world pose (or its object's layer) last
+  // changed unseen: set when the pose goes stale, and on a layer change. A cache that read
+  // LocalToWorld() of its transforms when the stamp was S needs to read again only those
+  // whose LastChangeStamp() is above S (a transform that goes stale while already stale
+  // keeps its stamp, which is above S unless the cache skipped it).
+  uint64_t LastChangeStamp() const { return lastChange_; }
   // A process-wide count of reparents only (poses left out): layout caches that depend on
   // who is whose parent compare it.
   static uint64_t HierarchyStamp() { return hierarchyStamp_; }
@@ -86,6 +92,7 @@ class Transform final : public Component {
   // The fields a position write and a world read touch first sit together.
   glm::vec3 localPosition_{0};
   mutable bool dirty_ = true;
+  uint64_t lastChange_ = 0;
   Transform* parent_ = nullptr;
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

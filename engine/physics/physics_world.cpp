@@ -26,6 +26,30 @@ uint64_t ChangeStampOf() {
   if constexpr (HasChangeStamp<T>) return static_cast<uint64_t>(T::ChangeStamp());
   else return 0;
 }
+
+// The passes over every proxy, pair and report are bound by fetching scene objects (each a
+// heap allocation of its own), not by their arithmetic: once the scene outgrows the caches
+// each object costs a memory round trip. So each pass asks for the memory of the entry
+// `kAhead` places on while it works on the current one; the fetches overlap, and the cost
+// per entry stays near what it is with everything cached (bench/physics_bench.cpp, the
+// trigger pairs at 1k against 100k).
+constexpr std::size_t kAhead = 12;
+// How much of a collider the passes read and write: its base fields and the world shape
+// that follows them in every collider type.
+constexpr std::size_t kColliderBytes = 256;
+
+// Asks for the cache lines of [p, p + bytes); never faults, so `p` may be stale.
+inline void Prefetch(const void* p, std::size_t bytes, bool forWrite = false) {
+  const auto first = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(63);
+  const auto end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+  for (std::uintptr_t line = first; line < end; line += 64) {
+    if (forWrite) __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    else __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
+  }
+}
+// A transform's change stamp sits with its position and dirty flag, at the front of its
+// own fields.
+inline void PrefetchStamp(const Transform& t) { Prefetch(&t.LocalPosition(), 24); }
 }  // namespace
 
 bool PhysicsWorld::SkipsUnchangedPoses() { return HasChangeStamp<Transform>; }
@@ -154,7 +178,8 @@ RigidBody* PhysicsWorld::BodyOf(const Collider& c) const {
 
 // --- poses ---
 
-void PhysicsWorld::RefreshProxy(Proxy& p) {
+void PhysicsWorld::ReadPose(Proxy& p) {
+  p.stale = false;
   const int slot = static_cast<int>(&p - proxies_.data());
   const glm::mat4& m = p.transform->LocalToWorld();
   const int layer = p.owner->Layer();
@@ -179,8 +204,28 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
 
 void PhysicsWorld::RefreshPoses() {
   const uint64_t stamp = ChangeStampOf<Transform>();
-  for (std::size_t i = 0, n = proxies_.size(); i < n; ++i)
-    if (proxies_[i].collider) RefreshProxy(proxies_[i]);
+  // Only a proxy whose transform changed after the last re-read (or whose shape changed) is
+  // read again: the others cost one look at their transform's change stamp. A pipeline over
+  // the slots, kAhead apart: fetch the stamp; check it (and for a stale proxy fetch its
+  // pose, object and collider); re-read the stale one. Re-reads stay in slot order, so the
+  // broad phase sees the same sequence of updates as from a plain loop.
+  const std::size_t n = proxies_.size();
+  for (std::size_t i = 0; i < n + kAhead; ++i) {
+    if (i + kAhead < n) {
+      if (const Proxy& ahead = proxies_[i + kAhead]; ahead.collider) PrefetchStamp(*ahead.transform);
+    }
+    if (i < n) {
+      if (Proxy& p = proxies_[i]; p.collider && (p.shapeDirty || p.transform->LastChangeStamp() > syncedStamp_)) {
+        p.stale = true;
+        Prefetch(p.owner, sizeof(GameObject));  // its layer and transform
+        Prefetch(p.collider, kColliderBytes, true);
+        Prefetch(&poses_[i], sizeof(glm::mat4), true);
+      }
+    }
+    if (i >= kAhead) {
+      if (Proxy& p = proxies_[i - kAhead]; p.stale) ReadPose(p);
+    }
+  }
   syncedStamp_ = stamp;
   changedSinceSync_ = false;
 }
@@ -349,7 +394,9 @@ void PhysicsWorld::FindPairs(int slot) {
     if (o.owner == p.owner) return true;
     const bool pFirst = p.serial < o.serial;
     const uint64_t key = pFirst ? Key(p.serial, o.serial) : Key(o.serial, p.serial);
-    if (pairIndex_.count(key)) return true;
+    const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                                     [](const Pair& q, uint64_t k) { return KeyOf(q) < k; });
+    if (at != pairs_.end() && KeyOf(*at) == key) return true;
     Pair pair;
     pair.slotA = pFirst ? slot : other;
     pair.slotB = pFirst ? other : slot;
@@ -357,19 +404,9 @@ void PhysicsWorld::FindPairs(int slot) {
     pair.serialB = proxies_[pair.slotB].serial;
     pair.a = proxies_[pair.slotA].collider;
     pair.b = proxies_[pair.slotB].collider;
-    pairIndex_.emplace(key, pairs_.size());
-    pairs_.push_back(pair);
+    found_.push_back(pair);
     return true;
   });
-}
-
-void PhysicsWorld::RemovePair(std::size_t index) {
-  pairIndex_.erase(Key(pairs_[index].serialA, pairs_[index].serialB));
-  if (index + 1 != pairs_.size()) {
-    pairs_[index] = pairs_.back();
-    pairIndex_[Key(pairs_[index].serialA, pairs_[index].serialB)] = index;
-  }
-  pairs_.pop_back();
 }
 
 bool PhysicsWorld::ShapesOverlap(const Collider& a, const Collider& b) {
@@ -396,53 +433,125 @@ bool PhysicsWorld::ShapesOverlap(const Collider& a, const Collider& b) {
   return false;
 }
 
+bool PhysicsWorld::UpdatePair(Pair& q) {
+  const Proxy& A = proxies_[q.slotA];
+  const Proxy& B = proxies_[q.slotB];
+  const bool alive = A.serial == q.serialA && B.serial == q.serialB;
+  const bool keep = alive && (A.trigger || B.trigger) && LayersCollide(A.layer, B.layer) && A.fat.Overlaps(B.fat);
+  if (!keep) [[unlikely]] {
+    if (q.touching) Report(exits_, q);
+    return false;
+  }
+  if (q.fresh || A.movedStep > stepCount_ || B.movedStep > stepCount_) TestPair(q);
+  return true;
+}
+
+void PhysicsWorld::TestPair(Pair& q) {
+  const Proxy& A = proxies_[q.slotA];
+  const Proxy& B = proxies_[q.slotB];
+  q.fresh = false;
+  const bool touching =
+      A.bounds.Overlaps(B.bounds) && (A.convex && B.convex ? ContactQuery::Overlap(*A.convex, *B.convex)
+                                                           : ShapesOverlap(*A.collider, *B.collider));
+  if (touching != q.touching) {
+    q.touching = touching;
+    Report(touching ? enters_ : exits_, q);
+  }
+}
+
+void PhysicsWorld::Report(std::vector<Reaction>& list, const Pair& q) {
+  const Proxy& A = proxies_[q.slotA];
+  const Proxy& B = proxies_[q.slotB];
+  list.push_back({q.a, q.b, {A.collider, B.collider, A.owner, B.owner}});
+}
+
+void PhysicsWorld::PrefetchShapes(const Pair& q) const {
+  // The shapes are read only when the pair is tested.
+  const Proxy& A = proxies_[q.slotA];
+  const Proxy& B = proxies_[q.slotB];
+  if (q.fresh || A.movedStep > stepCount_ || B.movedStep > stepCount_) {
+    if (A.convex) Prefetch(A.convex, sizeof(ConvexShape));
+    if (B.convex) Prefetch(B.convex, sizeof(ConvexShape));
+  }
+}
+
 void PhysicsWorld::StepTriggers() {
+  found_.clear();
   for (std::size_t i = 0; i < searchQueue_.size(); ++i) {
     const int slot = searchQueue_[i];
     if (slot < static_cast<int>(proxies_.size()) && proxies_[slot].collider && proxies_[slot].searchPairs)
       FindPairs(slot);
   }
   searchQueue_.clear();
+  // Both colliders of a new pair may have searched: keep one of each.
+  auto byKey = [](const Pair& x, const Pair& y) { return KeyOf(x) < KeyOf(y); };
+  std::sort(found_.begin(), found_.end(), byKey);
+  found_.erase(std::unique(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return KeyOf(x) == KeyOf(y); }),
+               found_.end());
 
+  // One walk over the pairs in key order, new ones merged in, ended ones dropped. Without
+  // new pairs the survivors are compacted in place; otherwise they go to merged_.
   enters_.clear();
   exits_.clear();
-  for (std::size_t i = 0; i < pairs_.size();) {
-    Pair& q = pairs_[i];
-    const Proxy& A = proxies_[q.slotA];
-    const Proxy& B = proxies_[q.slotB];
-    const bool alive = A.serial == q.serialA && B.serial == q.serialB;
-    const bool keep = alive && (A.trigger || B.trigger) && LayersCollide(A.layer, B.layer) && A.fat.Overlaps(B.fat);
-    if (!keep) {
-      if (q.touching) exits_.push_back({Key(q.serialA, q.serialB), q.a, q.b});
-      RemovePair(i);
-      continue;
+  const std::size_t n = pairs_.size(), m = found_.size();
+  const bool merging = m > 0;
+  if (!merging) {
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) PrefetchShapes(pairs_[i + kAhead]);
+      if (!UpdatePair(pairs_[i])) continue;
+      if (w != i) pairs_[w] = pairs_[i];
+      ++w;
     }
-    if (q.fresh || A.movedStep > stepCount_ || B.movedStep > stepCount_) {
-      q.fresh = false;
-      const bool touching =
-          A.bounds.Overlaps(B.bounds) && (A.convex && B.convex ? ContactQuery::Overlap(*A.convex, *B.convex)
-                                                               : ShapesOverlap(*A.collider, *B.collider));
-      if (touching != q.touching) {
-        q.touching = touching;
-        (touching ? enters_ : exits_).push_back({Key(q.serialA, q.serialB), q.a, q.b});
-      }
+    pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(w), pairs_.end());
+  } else {
+    merged_.clear();
+    merged_.reserve(n + m);
+    for (std::size_t i = 0, j = 0; i < n || j < m;) {
+      if (i + kAhead < n) PrefetchShapes(pairs_[i + kAhead]);
+      // Keys are unique across both lists: found_ holds only pairs that pairs_ lacks.
+      Pair& q = (j < m && (i == n || KeyOf(found_[j]) < KeyOf(pairs_[i]))) ? found_[j++] : pairs_[i++];
+      if (UpdatePair(q)) merged_.push_back(q);
     }
-    ++i;
+    pairs_.swap(merged_);
   }
   ++stepCount_;  // every proxy's movedStep is now <= stepCount_: nothing counts as moved
 
   if (exits_.empty() && enters_.empty()) return;
-  auto byKey = [](const Report& x, const Report& y) { return x.key < y.key; };
-  std::sort(exits_.begin(), exits_.end(), byKey);
-  std::sort(enters_.begin(), enters_.end(), byKey);
   // Hooks may enable, disable or destroy colliders (and so re-enter this world's
-  // registration); deliver from copies.
-  const std::vector<Report> exits = exits_, enters = enters_;
-  for (const Report& r : exits) Deliver(r, false);
-  for (const Report& r : enters) Deliver(r, true);
+  // registration), but never run a trigger pass; the lists are delivered from local
+  // buffers all the same, which go back for reuse afterwards.
+  std::vector<Reaction> exits, enters;
+  exits.swap(exits_);
+  enters.swap(enters_);
+  DeliverAll(exits, false);
+  DeliverAll(enters, true);
+  exits.clear();
+  enters.clear();
+  if (exits_.capacity() < exits.capacity()) exits_.swap(exits);
+  if (enters_.capacity() < enters.capacity()) enters_.swap(enters);
 }
 
-void PhysicsWorld::Deliver(const Report& r, bool enter) {
+void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, bool enter) {
+  for (std::size_t i = 0, n = reports.size(); i < n; ++i) {
+    if (i + kAhead < n) {
+      const Reaction& ahead = reports[i + kAhead];
+      Prefetch(ahead.hint[0], 64);
+      Prefetch(ahead.hint[1], 64);
+      Prefetch(ahead.hint[2], sizeof(GameObject));
+      Prefetch(ahead.hint[3], sizeof(GameObject));
+    }
+    if (i + kAhead / 2 < n) {
+      // By now the objects of this one are in: their component lists are fetched.
+      const Reaction& ahead = reports[i + kAhead / 2];
+      if (const Collider* c = ahead.a.Get()) Prefetch(c->Owner().Components().data(), 64);
+      if (const Collider* c = ahead.b.Get()) Prefetch(c->Owner().Components().data(), 64);
+    }
+    Deliver(reports[i], enter);
+  }
+}
+
+void PhysicsWorld::Deliver(const Reaction& r, bool enter) {
   auto send = [&](const Handle<Collider>& selfHandle, const Handle<Collider>& otherHandle) {
     Collider* self = selfHandle.Get();
     if (!self || !otherHandle.Get() || !self->Owner().ActiveInHierarchy()) return;

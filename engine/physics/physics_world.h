@@ -23,9 +23,9 @@
 // a collider that has been destroyed. No physics body is needed on either side.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -127,24 +127,30 @@ class PhysicsWorld : public WorldSystem {
   RigidBody* BodyOf(const Collider& collider) const;
 
  private:
-  struct Proxy {
+  // The first cache line holds what the pose re-read and the pair pass read of every proxy
+  // (a step over a large scene is bound by fetching these); the second what only a change
+  // or a shape test needs.
+  struct alignas(64) Proxy {
     Collider* collider = nullptr;  // null: free slot
     Transform* transform = nullptr;
+    Aabb fat;  // the tree leaf's box
+    // Pose or shape changed since the last trigger pass when > stepCount_.
+    uint64_t movedStep = 0;
+    uint32_t serial = 0;  // unique per registration; 0 when free
+    int layer = 0;
+    bool trigger = false;  // the collider's flag, kept up to date by FlagsChanged
+    bool shapeDirty = true;
+    bool stale = false;        // the transform changed since the last re-read: read it again
+    bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
+
     const GameObject* owner = nullptr;
     const ConvexShape* convex = nullptr;  // the collider's world shape, or null for a mesh
     RigidBody* body = nullptr;
     Aabb bounds;
-    Aabb fat;  // the tree leaf's box
-    uint32_t serial = 0;  // unique per registration; 0 when free
     int leaf = -1;
-    int layer = 0;
     int nextFree = -1;
-    bool shapeDirty = true;
-    bool trigger = false;  // the collider's flag, kept up to date by FlagsChanged
-    // Pose or shape changed since the last trigger pass when > stepCount_.
-    uint64_t movedStep = 0;
-    bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
   };
+  static_assert(offsetof(Proxy, owner) <= 64, "the fields every pass reads share one cache line");
   struct Pair {
     int slotA, slotB;
     uint32_t serialA, serialB;  // serialA < serialB
@@ -152,23 +158,36 @@ class PhysicsWorld : public WorldSystem {
     bool touching = false;
     bool fresh = true;
   };
-  struct Report {
-    uint64_t key;
+  // A reaction to deliver. The raw pointers are only prefetch hints, never dereferenced:
+  // by the time a report is delivered its colliders may be gone.
+  struct Reaction {
     Handle<Collider> a, b;
+    const void* hint[4];  // both colliders and both objects
   };
 
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
-  void RefreshProxy(Proxy& p);
+  static uint64_t KeyOf(const Pair& p) { return Key(p.serialA, p.serialB); }
+  // Re-reads a stale proxy's pose and layer; when either differs from what was last read,
+  // brings the world shape, bounds and broad phase up to date.
+  void ReadPose(Proxy& p);
   // Rebuilds the broad phase once insertions since the last rebuild outnumber its leaves
   // (amortised O(log n) per insertion); at frame and step boundaries, never inside a query.
   void MaintainTree();
   void QueueSearch(int slot);
+  // Adds the new candidate pairs of `slot` to found_ (unsorted, possibly repeated).
   void FindPairs(int slot);
-  void RemovePair(std::size_t index);
+  // One pair's part of the trigger pass: false when the pair ends (its exit, if it touched,
+  // is queued).
+  bool UpdatePair(Pair& pair);
+  // Tests the shapes of a pair whose proxies moved (or that is new); queues the change.
+  void TestPair(Pair& pair);
+  void Report(std::vector<Reaction>& list, const Pair& pair);
+  void PrefetchShapes(const Pair& pair) const;
   bool ShapesOverlap(const Collider& a, const Collider& b);
   void StepBodies();
   void StepTriggers();
-  void Deliver(const Report& report, bool enter);
+  void DeliverAll(const std::vector<Reaction>& reactions, bool enter);
+  void Deliver(const Reaction& reaction, bool enter);
   void RefreshBodies();
   static bool TriggerFilter(const Collider& c, QueryTriggers triggers) {
     return triggers == QueryTriggers::Hit || !c.IsTrigger();
@@ -189,9 +208,11 @@ class PhysicsWorld : public WorldSystem {
   std::size_t colliderCount_ = 0;
   uint32_t nextSerial_ = 1;
   std::vector<int> searchQueue_;
+  // Every candidate pair, sorted by key: the pass walks them in the order deliveries are
+  // made, so no report list needs sorting, and the proxies are visited in slot order.
   std::vector<Pair> pairs_;
-  std::unordered_map<uint64_t, std::size_t> pairIndex_;
-  std::vector<Report> enters_, exits_;
+  std::vector<Pair> found_, merged_;  // this pass's new pairs; the merge's output
+  std::vector<Reaction> enters_, exits_;
   std::vector<RigidBody*> bodies_;
   std::vector<ConvexShape> scratchA_, scratchB_;
   std::vector<Handle<Component>> deliverScratch_;
