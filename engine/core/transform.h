@@ -92,7 +92,7 @@ class Transform final : public Component {
   // The fields a position write and a world read touch first sit together.
   glm::vec3 localPosition_{0};
   mutable bool dirty_ = true;
-  uint64_t lastChange_ = 0;
+  uint64_t lastChange_ = 0;  // beside the position: pose caches look at it for every transform
   Transform* parent_ = nullptr;
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <concepts>
 #include <cstring>
 
 #include <glm/geometric.hpp>
@@ -15,18 +14,6 @@
 
 namespace engine {
 namespace {
-// A process-wide change stamp of transforms, when the core offers one. Without it every
-// query re-reads every pose.
-template <class T>
-concept HasChangeStamp = requires {
-  { T::ChangeStamp() } -> std::convertible_to<uint64_t>;
-};
-template <class T>
-uint64_t ChangeStampOf() {
-  if constexpr (HasChangeStamp<T>) return static_cast<uint64_t>(T::ChangeStamp());
-  else return 0;
-}
-
 // The passes over every proxy, pair and report are bound by fetching scene objects (each a
 // heap allocation of its own), not by their arithmetic: once the scene outgrows the caches
 // each object costs a memory round trip. So each pass asks for the memory of the entry
@@ -51,8 +38,6 @@ inline void Prefetch(const void* p, std::size_t bytes, bool forWrite = false) {
 // own fields.
 inline void PrefetchStamp(const Transform& t) { Prefetch(&t.LocalPosition(), 24); }
 }  // namespace
-
-bool PhysicsWorld::SkipsUnchangedPoses() { return HasChangeStamp<Transform>; }
 
 PhysicsWorld::PhysicsWorld() {
   for (uint32_t& m : collisionMasks_) m = 0xffffffffu;
@@ -203,7 +188,7 @@ void PhysicsWorld::ReadPose(Proxy& p) {
 }
 
 void PhysicsWorld::RefreshPoses() {
-  const uint64_t stamp = ChangeStampOf<Transform>();
+  const uint64_t stamp = Transform::ChangeStamp();
   // Only a proxy whose transform changed after the last re-read (or whose shape changed) is
   // read again: the others cost one look at their transform's change stamp. A pipeline over
   // the slots, kAhead apart: fetch the stamp; check it (and for a stale proxy fetch its
@@ -232,9 +217,7 @@ void PhysicsWorld::RefreshPoses() {
 
 void PhysicsWorld::RefreshForQuery() {
   if (!refreshPerQuery_) return;
-  if constexpr (HasChangeStamp<Transform>) {
-    if (!changedSinceSync_ && ChangeStampOf<Transform>() == syncedStamp_) return;
-  }
+  if (!changedSinceSync_ && Transform::ChangeStamp() == syncedStamp_) return;
   RefreshPoses();
 }
 
@@ -462,7 +445,7 @@ void PhysicsWorld::TestPair(Pair& q) {
 void PhysicsWorld::Report(std::vector<Reaction>& list, const Pair& q) {
   const Proxy& A = proxies_[q.slotA];
   const Proxy& B = proxies_[q.slotB];
-  list.push_back({q.a, q.b, {A.collider, B.collider, A.owner, B.owner}});
+  list.push_back({q.a, q.b, {A.collider, B.collider, A.owner, B.owner, &A.owner->Components(), &B.owner->Components()}});
 }
 
 void PhysicsWorld::PrefetchShapes(const Pair& q) const {
@@ -536,10 +519,15 @@ void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, bool enter) 
   for (std::size_t i = 0, n = reports.size(); i < n; ++i) {
     if (i + kAhead < n) {
       const Reaction& ahead = reports[i + kAhead];
-      Prefetch(ahead.hint[0], 64);
-      Prefetch(ahead.hint[1], 64);
-      Prefetch(ahead.hint[2], sizeof(GameObject));
-      Prefetch(ahead.hint[3], sizeof(GameObject));
+      // Only what a delivery reads (fetching whole objects costs more memory traffic than
+      // the misses it saves): a collider's handle and owner, an object's activity flags
+      // (in its first 128 bytes) and its component list.
+      Prefetch(ahead.hint[0], 32);
+      Prefetch(ahead.hint[1], 32);
+      Prefetch(ahead.hint[2], 128);
+      Prefetch(ahead.hint[3], 128);
+      Prefetch(ahead.hint[4], sizeof(std::vector<std::unique_ptr<Component>>));
+      Prefetch(ahead.hint[5], sizeof(std::vector<std::unique_ptr<Component>>));
     }
     if (i + kAhead / 2 < n) {
       // By now the objects of this one are in: their component lists are fetched.

@@ -6,10 +6,10 @@
 //
 // Poses: before every query and character move the world re-reads the transforms of its
 // colliders, so a collider is always found where its transform is now (each physics step and
-// each frame's input step re-read them too). Re-reading is memory-bound, roughly 10 ns per
-// collider (about 10 us per query among 1,000 colliders on the development machine); when
-// the core's Transform offers a process-wide ChangeStamp() (bumped by every transform
-// or layer change) a query skips it while nothing has changed. A game that moves colliders
+// each frame's input step re-read them too). A re-read looks at each transform's own change
+// stamp (Transform::LastChangeStamp()) and reads the pose again only where it changed since
+// the last re-read; a query skips even that while the process-wide Transform::ChangeStamp()
+// (bumped by every transform or layer change) stands still. A game that moves colliders
 // only at known times may switch the per-query re-read off (SetRefreshPerQuery(false))
 // and call RefreshPoses() itself; physics steps and input steps still re-read.
 //
@@ -91,8 +91,6 @@ class PhysicsWorld : public WorldSystem {
   void RefreshPoses();
   bool RefreshesPerQuery() const { return refreshPerQuery_; }
   void SetRefreshPerQuery(bool refresh) { refreshPerQuery_ = refresh; }
-  // True when this build can skip unchanged poses (see the header comment).
-  static bool SkipsUnchangedPoses();
   // What every query does first: re-read poses unless switched off or nothing changed.
   void RefreshForQuery();
 
@@ -162,7 +160,7 @@ class PhysicsWorld : public WorldSystem {
   // by the time a report is delivered its colliders may be gone.
   struct Reaction {
     Handle<Collider> a, b;
-    const void* hint[4];  // both colliders and both objects
+    const void* hint[6];  // both colliders, both objects and their component lists
   };
 
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -174,7 +172,8 @@ class PhysicsWorld : public WorldSystem {
   // (amortised O(log n) per insertion); at frame and step boundaries, never inside a query.
   void MaintainTree();
   void QueueSearch(int slot);
-  // Adds the new candidate pairs of `slot` to found_ (unsorted, possibly repeated).
+  // Adds the candidate pairs of `slot` that are not yet pairs to found_ (unsorted; a pair
+  // both of whose colliders searched appears twice).
   void FindPairs(int slot);
   // One pair's part of the trigger pass: false when the pair ends (its exit, if it touched,
   // is queued).

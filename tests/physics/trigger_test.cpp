@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,4 +235,88 @@ TEST_F(TriggerTest, SmallMovesAcrossTheBoundaryAreSeen) {
   item.GetTransform().SetPosition({1.5f, 0, 0});  // exactly touching counts
   StepPhysics();
   EXPECT_EQ(Take(), (Lines{"area enter item"}));
+}
+
+// A collider is re-read when anything that places it changes, not only its own position.
+TEST_F(TriggerTest, ChangesThatPlaceAColliderWithoutMovingItAreSeen) {
+  struct Case {
+    const char* name;
+    // Builds the item outside the area (or on a layer it ignores); returns its object.
+    std::function<GameObject&()> build;
+    std::function<void(GameObject& item, bool inside)> place;
+  };
+  const Case cases[] = {
+      {"its parent moves",
+       [&]() -> GameObject& {
+         GameObject& holder = world.CreateObject("holder");
+         holder.GetTransform().SetPosition({5, 0, 0});
+         GameObject& item = Sphere("item", {5, 0, 0});
+         item.GetTransform().SetParent(&holder.GetTransform());
+         return item;
+       },
+       [](GameObject& item, bool inside) { item.GetTransform().Parent()->SetPosition({inside ? 0.0f : 5.0f, 0, 0}); }},
+      {"its parent shrinks",
+       [&]() -> GameObject& {
+         GameObject& holder = world.CreateObject("holder");
+         GameObject& item = Sphere("item", {4, 0, 0});
+         item.GetTransform().SetParent(&holder.GetTransform());
+         return item;
+       },
+       [](GameObject& item, bool inside) { item.GetTransform().Parent()->SetLocalScale(glm::vec3(inside ? 0.25f : 1)); }},
+      {"its layer changes",
+       [&]() -> GameObject& {
+         Physics::SetLayersCollide(0, 9, false);
+         return Sphere("item", {0, 0, 0}, 0.5f, 9);
+       },
+       [](GameObject& item, bool inside) { item.SetLayer(inside ? 0 : 9); }},
+      {"its radius grows",
+       [&]() -> GameObject& { return Sphere("item", {2, 0, 0}); },
+       [](GameObject& item, bool inside) { item.GetComponent<SphereCollider>()->SetRadius(inside ? 1.5f : 0.5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+    area.AddComponent<TriggerProbe>();
+    GameObject& item = c.build();
+    StepPhysics();
+    EXPECT_TRUE(Take().empty());
+    c.place(item, true);
+    StepPhysics();
+    EXPECT_EQ(Take(), (Lines{"area enter item"}));
+    StepPhysics(2);
+    EXPECT_TRUE(Take().empty());
+    c.place(item, false);
+    StepPhysics();
+    EXPECT_EQ(Take(), (Lines{"area exit item"}));
+    world.Destroy(area);
+    world.Destroy(item.GetTransform().Root().Owner());
+    StepPhysics();
+    Physics::SetLayersCollide(0, 9, true);
+  }
+}
+
+// One step in which an old pair ends, an old pair starts touching and two new pairs start,
+// one of them with a collider that took over the slot of a disabled one: entries still come
+// in enable order (not in the order the pairs were found, nor in slot order).
+TEST_F(TriggerTest, OldAndNewPairsReportInEnableOrder) {
+  Box("a1", {0, 0, 0}, glm::vec3(2), 0, true).AddComponent<TriggerProbe>();
+  Box("a2", {10, 0, 0}, glm::vec3(2), 0, true).AddComponent<TriggerProbe>();
+  Box("a3", {20, 0, 0}, glm::vec3(2), 0, true).AddComponent<TriggerProbe>();
+  GameObject& i1 = Sphere("i1", {0, 0, 0});
+  GameObject& spare = Sphere("spare", {100, 0, 0});
+  GameObject& i2 = Sphere("i2", {21.55f, 0, 0});  // just outside a3, within the broad phase's margin
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"a1 enter i1"}));
+  EXPECT_EQ(PhysicsWorld::Get().CandidatePairCount(), 2u);
+
+  spare.GetComponent<SphereCollider>()->SetEnabled(false);  // frees a slot below i2's
+  Sphere("i3", {20, 0, 0});                                 // enabled last, takes that slot
+  i2.GetTransform().SetPosition({21.45f, 0, 0});            // now touching a3
+  i1.GetTransform().SetPosition({10, 0, 0});                // from a1 to a2
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"a1 exit i1", "a2 enter i1", "a3 enter i2", "a3 enter i3"}));
+  StepPhysics(2);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(PhysicsWorld::Get().CandidatePairCount(), 3u);
+  EXPECT_EQ(PhysicsWorld::Get().TouchingPairCount(), 3u);
 }
