@@ -27,6 +27,7 @@ constexpr std::size_t kColliderBytes = 256;
 
 // Asks for the cache lines of [p, p + bytes); never faults, so `p` may be stale.
 inline void Prefetch(const void* p, std::size_t bytes, bool forWrite = false) {
+  if (!p) return;
   const auto first = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(63);
   const auto end = reinterpret_cast<std::uintptr_t>(p) + bytes;
   for (std::uintptr_t line = first; line < end; line += 64) {
@@ -445,7 +446,11 @@ void PhysicsWorld::TestPair(Pair& q) {
 void PhysicsWorld::Report(std::vector<Reaction>& list, const Pair& q) {
   const Proxy& A = proxies_[q.slotA];
   const Proxy& B = proxies_[q.slotB];
-  list.push_back({q.a, q.b, {A.collider, B.collider, A.owner, B.owner, &A.owner->Components(), &B.owner->Components()}});
+  // A side whose collider left (its slot freed or taken over) gives no hints.
+  const bool liveA = A.serial == q.serialA, liveB = B.serial == q.serialB;
+  list.push_back({q.a, q.b, {liveA ? A.collider : nullptr, liveB ? B.collider : nullptr,
+                             liveA ? A.owner : nullptr, liveB ? B.owner : nullptr,
+                             liveA ? &A.owner->Components() : nullptr, liveB ? &B.owner->Components() : nullptr}});
 }
 
 void PhysicsWorld::PrefetchShapes(const Pair& q) const {
