@@ -21,6 +21,7 @@
 #include "engine/physics/screen.h"
 #include "engine/platform/web_app.h"
 #include "engine/platform/web_settings_backend.h"
+#include "engine/render/gl/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/element.h"
@@ -263,6 +264,8 @@ int main() {
   // The page loop first: the scene's cameras and canvas scaler read the screen size when
   // they are made. The first frame runs after main returns.
   engine::WebApp::Start(*world);
+  // The browser's GPU process compiles the renderer's programs while the scene is built.
+  if (auto* renderer = world->GetSystem<engine::Renderer>()) renderer->StartPrograms();
   world->LoadSceneNow(0);
   mergerun_mark("mergerun:scene-built");
   mergerun_expose_page_hook();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,6 +55,26 @@ EM_JS(void, mergerun_vibrate, (int milliseconds), {
     if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate(milliseconds);
   } catch (e) {
   }
+});
+
+// The page's loader may have made the canvas's context already, while the game downloaded
+// (Module.preparedContextAttributes: what it asked for; the link's GL_PREINITIALIZED_CONTEXT
+// makes emscripten take that context as it is). Returns the names of the attributes it made
+// differently from the ones given here, "" when they agree or the page made none. The caller
+// frees the string.
+EM_JS(char*, mergerun_prepared_context_differences,
+      (int alpha, int depth, int stencil, int antialias, int premultipliedAlpha, int preserveDrawingBuffer), {
+  var made = Module['preparedContextAttributes'];
+  var wanted = { alpha: !!alpha, depth: !!depth, stencil: !!stencil, antialias: !!antialias,
+                 premultipliedAlpha: !!premultipliedAlpha, preserveDrawingBuffer: !!preserveDrawingBuffer };
+  var differences = [];
+  if (made && Module['preinitializedWebGLContext']) {
+    for (var name in wanted) if (!!made[name] !== wanted[name]) differences.push(name);
+  }
+  var text = differences.join(', ');
+  var size = lengthBytesUTF8(text) + 1, out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
 });
 
 // When the first frame starts, for the startup measurement.
@@ -158,6 +179,13 @@ bool WebApp::CreateContext() {
   }
   emscripten_webgl_make_context_current(context);
   context_ = int(context);
+  char* differences = mergerun_prepared_context_differences(attributes.alpha, attributes.depth, attributes.stencil,
+                                                            attributes.antialias, attributes.premultipliedAlpha,
+                                                            attributes.preserveDrawingBuffer);
+  if (*differences)
+    Log::Error(std::string("web app: the page made the canvas's WebGL context with other attributes than the game's (") +
+               differences + "): keep web/shell/loader.js in step with WebApp::CreateContext");
+  std::free(differences);
   emscripten_set_webglcontextlost_callback(canvas, this, EM_FALSE,
                                            reinterpret_cast<em_webgl_context_callback>(&OnContextLostEvent));
   emscripten_set_webglcontextrestored_callback(canvas, this, EM_FALSE,
@@ -178,7 +206,12 @@ void WebApp::FollowCanvasSize() {
   // the browser (sharp on a phone's dense screen).
   pixelWidth_ = std::max(1, int(std::lround(cssWidth * ratio)));
   pixelHeight_ = std::max(1, int(std::lround(cssHeight * ratio)));
-  emscripten_set_canvas_element_size(canvas, pixelWidth_, pixelHeight_);
+  // Setting a canvas's size, even to the one it has, may make its drawing buffer anew (the
+  // page's loader has often sized it already).
+  int width = 0, height = 0;
+  if (emscripten_get_canvas_element_size(canvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width != pixelWidth_ ||
+      height != pixelHeight_)
+    emscripten_set_canvas_element_size(canvas, pixelWidth_, pixelHeight_);
   Screen::SetSize(pixelWidth_, pixelHeight_);
   Screen::SetDpi(float(ratio) * kDpiPerCssPixelRatio);
   if (Renderer* renderer = world_.GetSystem<Renderer>()) renderer->SetViewportSize(pixelWidth_, pixelHeight_);

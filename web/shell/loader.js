@@ -80,24 +80,45 @@
   // A clean start: the game's runtime cannot be started twice in one page.
   root.querySelector('.mr-retry').addEventListener('click', function () { location.reload(); });
 
-  // --- WebGL2, checked before anything is downloaded ----------------------------------------
-  function hasWebGl2() {
-    if (typeof WebGL2RenderingContext === 'undefined') return false;
+  // --- WebGL2 and the game's context, made while the game downloads --------------------------
+  // The context the game draws with is made here, on the game's canvas at the size the game
+  // gives it, while game.wasm downloads and compiles (making it takes the browser tens of
+  // milliseconds it would otherwise spend after the download). The game's start takes it as
+  // it is (emscripten's GL_PREINITIALIZED_CONTEXT): these must be the attributes
+  // engine::WebApp asks for; it checks them (Module.preparedContextAttributes) and reports
+  // any difference as an error.
+  var CONTEXT_ATTRIBUTES = {
+    alpha: false, depth: true, stencil: false, antialias: true, premultipliedAlpha: true,
+    preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
+  };
+  function prepareContext() {
     try {
-      // A canvas of its own: asking the game's canvas would fix its context attributes.
-      var gl = document.createElement('canvas').getContext('webgl2');
-      if (!gl) return false;
-      var lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
-      return true;
+      var canvas = Module.canvas || document.getElementById('canvas');
+      if (!canvas) return null;
+      // Device pixels, as the game sizes its drawing buffer: a context made at another size
+      // would be made again when the game resizes it.
+      var rect = canvas.getBoundingClientRect();
+      var ratio = Math.max(window.devicePixelRatio || 1, 0.25);
+      canvas.width = Math.max(1, Math.round(rect.width * ratio));
+      canvas.height = Math.max(1, Math.round(rect.height * ratio));
+      var gl = canvas.getContext('webgl2', CONTEXT_ATTRIBUTES);
+      if (!gl) return null;
+      Module.preinitializedWebGLContext = gl;
+      Module.preparedContextAttributes = CONTEXT_ATTRIBUTES;
+      return gl;
     } catch (e) {
-      return false;
+      return null;
     }
   }
-  if (!hasWebGl2()) {
-    fail('webgl', 'no WebGL2 context');
-    // Neither download nor start the game: without a context it could only log errors.
+  function noGame() {
+    // Without a context the game could only log errors: it is not started.
     Module.instantiateWasm = function () { return {}; };
+  }
+  // Without the WebGL2 API nothing is downloaded at all.
+  var webGl2Api = typeof WebGL2RenderingContext !== 'undefined';
+  if (!webGl2Api) {
+    fail('webgl', 'no WebGL2 context');
+    noGame();
   }
 
   // --- The game's hooks --------------------------------------------------------------------
@@ -119,18 +140,37 @@
     if (target && target.tagName === 'SCRIPT' && !started) fail('network', 'cannot load ' + target.src);
   }, true);
 
-  // The site's wasm: fetched here, so the bar can follow the bytes and compiling can start
-  // while they arrive (streaming), with every failure shown.
+  // The site's wasm: fetched here, at once, so the bar can follow the bytes and compiling can
+  // start while they arrive (streaming), before the game's script has even arrived; every
+  // failure is shown. The game's script then instantiates the compiled module.
+  var wasmAbort = typeof AbortController === 'function' ? new AbortController() : null;
+  var compiledWasm = null;
   if (config.wasm && !failed) {
+    compiledWasm = compileWasm(config.wasm, wasmAbort && wasmAbort.signal);
+    compiledWasm.catch(function (error) {
+      fail(error && error.kind ? error.kind : 'compile', String(error && error.message || error));
+    });
     Module.instantiateWasm = function (imports, receiveInstance) {
-      loadWasm(config.wasm, imports).then(function (result) {
-        showProgress(1, 'Starting\u2026');
-        receiveInstance(result.instance, result.module);
-      }, function (error) {
+      compiledWasm.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          showProgress(1, 'Starting\u2026');
+          receiveInstance(instance, module);
+        }, function (error) {
+          throw tagged('compile', error);
+        });
+      }).catch(function (error) {
         fail(error && error.kind ? error.kind : 'compile', String(error && error.message || error));
       });
       return {};  // the exports arrive through receiveInstance
     };
+  }
+
+  // The context, while the wasm downloads (the single-file page has its wasm inside the
+  // script that follows, so there the context is simply ready before it runs).
+  if (webGl2Api && !prepareContext()) {
+    fail('webgl', 'no WebGL2 context');
+    if (wasmAbort) wasmAbort.abort();
+    noGame();
   }
 
   function tagged(kind, error) {
@@ -139,8 +179,9 @@
     return e;
   }
 
-  function loadWasm(url, imports) {
-    return fetch(url, { credentials: 'same-origin' }).catch(function (error) {
+  // Resolves to the compiled WebAssembly.Module of `url`.
+  function compileWasm(url, signal) {
+    return fetch(url, { credentials: 'same-origin', signal: signal }).catch(function (error) {
       throw tagged('network', error);
     }).then(function (response) {
       if (response.status === 503 && response.headers.get('x-mergerun-stale')) throw tagged('stale', 'stale build');
@@ -173,9 +214,9 @@
           }
         }), { headers: { 'content-type': 'application/wasm' } });
       }
-      var compiled = typeof WebAssembly.instantiateStreaming === 'function'
-        ? WebAssembly.instantiateStreaming(counted, imports)
-        : counted.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      var compiled = typeof WebAssembly.compileStreaming === 'function'
+        ? WebAssembly.compileStreaming(counted)
+        : counted.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
       return compiled.catch(function (error) {
         // A cut-off download surfaces as a compile or stream error: name the real cause.
         if (networkFailed || (total && received < total)) throw tagged('network', error);

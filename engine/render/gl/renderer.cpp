@@ -126,12 +126,12 @@ void main() {
 
 constexpr std::size_t kInstanceFloats = 20;  // mat4 + tint
 
-std::unique_ptr<ShaderProgram> MeshProgram(bool vertexColored) {
+std::unique_ptr<ShaderProgram> MeshProgram(bool vertexColored, ShaderProgram::Wait wait) {
   const std::string defines = std::string(kMeshVersion) + (vertexColored ? kMeshVertexColoredDefine : "");
   const std::string vertex = defines + kShoulder + kMeshVertex;
   const std::string fragment = defines + "precision mediump float;\n" + kShoulder + kMeshFragment;
   return std::make_unique<ShaderProgram>(vertex.c_str(), fragment.c_str(),
-                                         vertexColored ? "mesh (vertex colours)" : "mesh (textured)");
+                                         vertexColored ? "mesh (vertex colours)" : "mesh (textured)", wait);
 }
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -166,17 +166,34 @@ bool Renderer::EnsureGpu() {
   return true;
 }
 
-// Each program is compiled when a frame first needs it, so a frame that only clears (or
-// shows only the canvas) waits for no compile it does not use.
+// Each program is compiled when a frame first needs it (or by StartPrograms), so a frame that
+// only clears (or shows only the canvas) waits for no compile it does not use.
 ShaderProgram* Renderer::MeshShader(bool textured) {
   std::unique_ptr<ShaderProgram>& program = textured ? meshShader_ : meshColoredShader_;
-  if (!program && !gpuFailed_) MakeOrDisable([&] { program = MeshProgram(!textured); });
+  if (gpuFailed_) return nullptr;
+  MakeOrDisable([&] {
+    if (!program) program = MeshProgram(!textured, ShaderProgram::Wait::Later);
+    program->Finish();
+  });
   return program.get();
 }
 
 SpriteBatch* Renderer::Sprites() {
-  if (!sprites_ && !gpuFailed_) MakeOrDisable([&] { sprites_ = std::make_unique<SpriteBatch>(); });
+  if (gpuFailed_) return nullptr;
+  MakeOrDisable([&] {
+    if (!sprites_) sprites_ = std::make_unique<SpriteBatch>(ShaderProgram::Wait::Later);
+    sprites_->Finish();
+  });
   return sprites_.get();
+}
+
+void Renderer::StartPrograms() {
+  if (!EnsureGpu()) return;
+  MakeOrDisable([&] {
+    if (!meshShader_) meshShader_ = MeshProgram(false, ShaderProgram::Wait::Later);
+    if (!meshColoredShader_) meshColoredShader_ = MeshProgram(true, ShaderProgram::Wait::Later);
+    if (!sprites_) sprites_ = std::make_unique<SpriteBatch>(ShaderProgram::Wait::Later);
+  });
 }
 
 template <class Make>

@@ -7,55 +7,83 @@
 namespace engine {
 namespace {
 
-GLuint Compile(GLenum stage, const char* source, const std::string& name) {
+GLuint Start(GLenum stage, const char* source) {
   GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
+  return shader;
+}
+
+// Throws with the driver's log when `shader` did not compile.
+void CheckCompiled(GLuint shader, GLenum stage, const std::string& name) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(std::size_t(length > 1 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    glDeleteShader(shader);
-    throw EngineError("shader " + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                      " does not compile: " + log.data());
-  }
-  return shader;
+  if (ok == GL_TRUE) return;
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(std::size_t(length > 1 ? length : 1), '\0');
+  glGetShaderInfoLog(shader, length, nullptr, log.data());
+  throw EngineError("shader " + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                    " does not compile: " + log.data());
 }
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(const char* vertexSource, const char* fragmentSource, const char* name) : name_(name) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name_);
-  GLuint fs = 0;
-  try {
-    fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name_);
-  } catch (...) {
-    glDeleteShader(vs);
-    throw;
-  }
+ShaderProgram::ShaderProgram(const char* vertexSource, const char* fragmentSource, const char* name, Wait wait)
+    : name_(name) {
+  // Nothing here asks the driver for a result, so nothing waits for it.
+  vertex_ = Start(GL_VERTEX_SHADER, vertexSource);
+  fragment_ = Start(GL_FRAGMENT_SHADER, fragmentSource);
   program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
+  glAttachShader(program_, vertex_);
+  glAttachShader(program_, fragment_);
   glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  if (wait == Wait::Now) {
+    try {
+      Finish();
+    } catch (...) {
+      // The destructor does not run for a constructor that throws.
+      if (program_) glDeleteProgram(program_);
+      program_ = 0;
+      throw;
+    }
+  }
+}
+
+void ShaderProgram::Finish() {
+  if (finished_) return;
+  finished_ = true;
   GLint ok = GL_FALSE;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  try {
+    // A shader that does not compile is the more telling error, so it is looked for first
+    // (a failed link follows from it).
+    if (ok != GL_TRUE) {
+      CheckCompiled(vertex_, GL_VERTEX_SHADER, name_);
+      CheckCompiled(fragment_, GL_FRAGMENT_SHADER, name_);
+    }
+  } catch (...) {
+    ReleaseShaders();
+    throw;
+  }
+  ReleaseShaders();
   if (ok != GL_TRUE) {
     GLint length = 0;
     glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(std::size_t(length > 1 ? length : 1), '\0');
     glGetProgramInfoLog(program_, length, nullptr, log.data());
-    glDeleteProgram(program_);
-    program_ = 0;
     throw EngineError("shader " + name_ + " does not link: " + log.data());
   }
 }
 
+void ShaderProgram::ReleaseShaders() {
+  if (vertex_) glDeleteShader(vertex_);
+  if (fragment_) glDeleteShader(fragment_);
+  vertex_ = fragment_ = 0;
+}
+
 ShaderProgram::~ShaderProgram() {
+  ReleaseShaders();
   if (program_) glDeleteProgram(program_);
 }
 

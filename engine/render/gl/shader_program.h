@@ -11,9 +11,18 @@ namespace engine {
 
 class ShaderProgram {
  public:
-  // Compiles and links; throws EngineError carrying the driver's log on failure.
-  ShaderProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+  // Now: compiles and links, then waits for the result. Later: hands the sources to the
+  // driver and returns at once (a driver that compiles in the background, as a browser's GPU
+  // process does, works on them meanwhile); Finish() then waits for the result. Use nothing
+  // of the program before it is finished.
+  enum class Wait { Now, Later };
+  // Throws EngineError carrying the driver's log when the program does not compile or link
+  // (with Wait::Later, Finish() does).
+  ShaderProgram(const char* vertexSource, const char* fragmentSource, const char* name, Wait wait = Wait::Now);
   ~ShaderProgram();
+  // Waits for the compile and link; throws as the constructor does. Does nothing once done.
+  void Finish();
+  bool Finished() const { return finished_; }
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
@@ -23,7 +32,11 @@ class ShaderProgram {
   GLint Uniform(const char* name);
 
  private:
+  void ReleaseShaders();
+
   GLuint program_ = 0;
+  GLuint vertex_ = 0, fragment_ = 0;  // until finished
+  bool finished_ = false;
   std::string name_;
   std::unordered_map<std::string, GLint> uniforms_;
 };

@@ -72,8 +72,8 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >
 
 }  // namespace
 
-SpriteBatch::SpriteBatch()
-    : imageShader_(kVertex, kImageFragment, "sprite image"), textShader_(kVertex, kTextFragment, "sprite text") {
+SpriteBatch::SpriteBatch(ShaderProgram::Wait wait)
+    : imageShader_(kVertex, kImageFragment, "sprite image", wait), textShader_(kVertex, kTextFragment, "sprite text", wait) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);

@@ -27,8 +27,14 @@ struct SpriteVertex {
 
 class SpriteBatch {
  public:
-  SpriteBatch();
+  // `wait` as for ShaderProgram: with Later, Finish() before the first Flush.
+  explicit SpriteBatch(ShaderProgram::Wait wait = ShaderProgram::Wait::Now);
   ~SpriteBatch();
+  // Waits for the batch's programs (ShaderProgram::Finish).
+  void Finish() {
+    imageShader_.Finish();
+    textShader_.Finish();
+  }
   SpriteBatch(const SpriteBatch&) = delete;
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 

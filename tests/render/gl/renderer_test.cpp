@@ -7,7 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/screen.h"
+#include "engine/core/engine_error.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/render/gl/shader_program.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -299,6 +301,41 @@ TEST_F(RendererTest, AFrameThatOnlyClearsCompilesNoProgramAndALaterMeshGetsOne) 
   ExpectColor(gl_->Pixel(kSize / 2, kSize / 2), glm::vec3(0.9f, 0.5f, 0.2f));
 }
 
+// A program that does not build says which shader and why, whether it was waited for at
+// once or later.
+TEST_F(RendererTest, AProgramThatFailsToBuildSaysWhichShaderAndWhyWhenItIsFinished) {
+  const char* vertex = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+  const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  const char* broken = "#version 300 es\nvoid main() { this is not glsl; }\n";
+  struct Case {
+    const char* vertex;
+    const char* fragment;
+    const char* error;  // "" for a program that builds
+  };
+  for (const Case& c : {Case{vertex, fragment, ""}, Case{broken, fragment, "shader t (vertex) does not compile"},
+                        Case{vertex, broken, "shader t (fragment) does not compile"}}) {
+    for (auto wait : {engine::ShaderProgram::Wait::Now, engine::ShaderProgram::Wait::Later}) {
+      const bool later = wait == engine::ShaderProgram::Wait::Later;
+      std::string error;
+      try {
+        engine::ShaderProgram program(c.vertex, c.fragment, "t", wait);
+        EXPECT_EQ(program.Finished(), !later);
+        program.Finish();
+        EXPECT_TRUE(program.Finished());
+        EXPECT_NE(program.Id(), 0u);
+      } catch (const engine::EngineError& e) {
+        error = e.what();
+      }
+      if (*c.error) {
+        EXPECT_NE(error.find(c.error), std::string::npos) << "later " << later << ": " << error;
+      } else {
+        EXPECT_EQ(error, "") << "later " << later;
+      }
+    }
+  }
+  EXPECT_EQ(LiveProgramCount(), 0);  // every one is gone with its object
+}
+
 TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   FrontCamera();
   auto broken = std::make_shared<engine::Mesh>(Primitives::Box());
@@ -382,6 +419,19 @@ TEST_F(CanvasRenderTest, SlicedPanelKeepsRoundCornersOverTheScene) {
   // Along the edge, past the corner radius, the panel is solid: a sliced (not stretched) corner.
   ExpectColor(gl_->Pixel(30, 9), glm::vec3(0.95f, 0.55f, 0.25f), 0.05f);
   ExpectColor(gl_->Pixel(48, 62), glm::vec3(0.3f, 0.8f, 0.3f));
+}
+
+TEST_F(CanvasRenderTest, ProgramsStartedBeforeTheFirstFrameDrawItAndNoneIsMadeTwice) {
+  renderer_->StartPrograms();
+  EXPECT_EQ(LiveProgramCount(), 4);  // both mesh and both sprite programs, handed to the driver
+  FrontCamera();
+  Quad(0, std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.3f, 1), false));
+  auto& panel = Child({8, 8}, {40, 40}).AddComponent<engine::Image>();
+  panel.color = {0.95f, 0.55f, 0.25f, 1};
+  renderer_->OnRender();
+  EXPECT_EQ(LiveProgramCount(), 4);
+  ExpectColor(gl_->Pixel(24, 24), glm::vec3(0.95f, 0.55f, 0.25f));
+  ExpectColor(gl_->Pixel(70, 70), glm::vec3(0.3f, 0.8f, 0.3f));
 }
 
 TEST_F(CanvasRenderTest, FilledImageAlphaGroupAndMissingSprite) {
