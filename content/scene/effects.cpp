@@ -62,9 +62,13 @@ std::shared_ptr<const engine::AudioClip> MergeChimeClip(int tier) {
   engine::ToneSettings b = a;
   b.frequency = Synth::MajorScaleFrequency(523.25f, t + 2);
   b.duration = 0.25f;
-  engine::AudioClip first = Synth::Tone(a), second = Synth::Tone(b);
-  const engine::MixPart parts[] = {{&first, 1, 0}, {&second, 1, 0.08f}};
-  chime = std::make_shared<engine::AudioClip>(Synth::Mix(parts, "merge" + std::to_string(t + 1)));
+  const std::string name = "merge" + std::to_string(t + 1);
+  // Made when first played: the scene holds every tier's chime from its start.
+  chime = std::make_shared<engine::AudioClip>(engine::AudioClip::MadeOnFirstUse(name, a.sampleRate, [a, b, name] {
+    engine::AudioClip first = Synth::Tone(a), second = Synth::Tone(b);
+    const engine::MixPart parts[] = {{&first, 1, 0}, {&second, 1, 0.08f}};
+    return Synth::Mix(parts, name);
+  }));
   return chime;
 }
 
@@ -114,7 +118,9 @@ std::shared_ptr<const engine::AudioClip> MakeClip(Sound sound) {
       tone.envelope = {0.003f, 0.05f, 0.3f, 0.08f};
       break;
   }
-  return std::make_shared<engine::AudioClip>(Synth::Tone(tone));
+  // Made when first played (sound starts only with the player's first touch anyway).
+  return std::make_shared<engine::AudioClip>(
+      engine::AudioClip::MadeOnFirstUse("tone", tone.sampleRate, [tone] { return Synth::Tone(tone); }));
 }
 }  // namespace
 
