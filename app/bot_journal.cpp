@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <fstream>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -12,9 +11,6 @@
 #include "game/core/game_manager.h"
 #include "game/runner/character.h"
 
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-#include <unistd.h>
-#endif
 
 namespace app {
 namespace {
@@ -34,17 +30,6 @@ BotJournal::BotJournal(std::FILE* csv) : csv_(csv) {
     std::fprintf(csv_,
                  "time_s,gold,income,add_price,income_price,treadmill_price,clothes_level,shoes_level,"
                  "treadmill_level,earned\n");
-}
-
-std::int64_t BotJournal::ResidentKiB() {
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-  std::ifstream statm("/proc/self/statm");
-  long long size = 0, resident = 0;
-  if (!(statm >> size >> resident)) return 0;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-#else
-  return 0;
-#endif
 }
 
 void BotJournal::Reach(const std::string& name) {
@@ -107,8 +92,15 @@ void BotJournal::OnRender() {
     std::fprintf(csv_, "%.0f,%d,%d,%d,%d,%d,%d,%d,%d,%" PRId64 "\n", seconds_, gm->currentGold, gm->currentIncome,
                  grid->upgradeAddCost, grid->upgradeIncomeCost, grid->upgradeNextCost, runner->clothesLevel,
                  runner->shoeLevel, grid->treadmillLevel, earned_);
-  if (frames_ % (60 * kFramesPerSecond) == 0)
-    memory_.push_back({static_cast<int>(frames_ / (60 * kFramesPerSecond)), ResidentKiB(), world.ObjectCount()});
+  if (frames_ % (60 * kFramesPerSecond) == 0) {
+    MemorySample m;
+    m.minute = static_cast<int>(frames_ / (60 * kFramesPerSecond));
+    m.process = ProcessMemory::Now();
+    m.residentKiB = m.process.residentKiB;
+    m.objects = world.ObjectCount();
+    if (gpuProbe_) m.gpu = gpuProbe_();
+    memory_.push_back(m);
+  }
 }
 
 std::string BotJournal::Report() const {
@@ -145,6 +137,21 @@ std::string BotJournal::Report() const {
       out += line;
     }
     out += "\n";
+    // Where the memory is, minute by minute: a leak grows the heap in use; fragmentation
+    // grows the free part; a driver compiling new shader variants grows the JIT code; GPU
+    // copies re-made rather than kept show as "made" rising with "freed".
+    out += "memory detail (KiB; minute: resident anon file | heap used free | jit | gpu meshes textures KiB, "
+           "made refreshed freed):\n";
+    for (const MemorySample& m : memory_) {
+      const ProcessMemory::Sample& p = m.process;
+      std::snprintf(line, sizeof line,
+                    "  %d: %" PRId64 " %" PRId64 " %" PRId64 " | %" PRId64 " %" PRId64 " | %" PRId64
+                    " | %zu %zu %zu, %" PRIu64 " %" PRIu64 " %" PRIu64 "\n",
+                    m.minute, p.residentKiB, p.anonymousKiB, p.fileKiB, p.heapUsedKiB, p.heapFreeKiB,
+                    p.executableKiB, m.gpu.meshes, m.gpu.textures, m.gpu.bytes / 1024, m.gpu.created,
+                    m.gpu.refreshed, m.gpu.freed);
+      out += line;
+    }
     const MemorySample& first = memory_.front();
     std::int64_t maxKiB = first.residentKiB;
     std::size_t minObjects = first.objects, maxObjects = first.objects;

@@ -1,16 +1,21 @@
 // What a bot's run shows over game time: a CSV row every second (gold, income, the three
 // prices, worn levels, treadmill level, gold earned so far), the moment each milestone was
 // first reached, gold earned per minute in each treadmill phase, and, every simulated
-// minute, the process's resident memory and the world's object count (the soak figures).
+// minute, the process's memory (resident, anonymous and file-backed, the heap in use and
+// held free, JIT code), the renderer's GPU cache and the world's object count (the soak
+// figures).
 // It only reads the scene's public state, at the end of each frame.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/process_memory.h"
 #include "engine/core/world_system.h"
+#include "engine/render/gpu_cache_stats.h"
 
 namespace app {
 
@@ -29,6 +34,8 @@ class BotJournal : public engine::WorldSystem {
     int minute = 0;
     std::int64_t residentKiB = 0;  // 0 where the platform cannot tell
     std::size_t objects = 0;
+    ProcessMemory::Sample process;
+    engine::GpuCacheStats gpu;  // all zero without a renderer
   };
 
   // `csv` (may be null) gets the header now and a row every second; the caller owns it.
@@ -45,13 +52,14 @@ class BotJournal : public engine::WorldSystem {
   // minute per phase, memory figures.
   std::string Report() const;
 
-  // This process's resident set in KiB (from /proc/self/statm), 0 when unknown.
-  static std::int64_t ResidentKiB();
+  // Where the minute's GPU figures come from (a windowed run's renderer); unset: zeros.
+  void SetGpuProbe(std::function<engine::GpuCacheStats()> probe) { gpuProbe_ = std::move(probe); }
 
  private:
   void Reach(const std::string& name);
 
   std::FILE* csv_;
+  std::function<engine::GpuCacheStats()> gpuProbe_;
   std::vector<Milestone> milestones_;
   std::vector<Phase> phases_;
   std::vector<MemorySample> memory_;

@@ -26,6 +26,7 @@
 
 #ifdef MERGERUN_HAS_WINDOW
 #include "engine/platform/native_app.h"
+#include "engine/render/gl/renderer.h"
 #endif
 
 namespace app {
@@ -171,6 +172,12 @@ int RecordOrBot(const Options& options, const std::function<bool()>& stop) {
     if (bot) {
       player = &world.AddSystem<Bot>();
       journal = &world.AddSystem<BotJournal>(csv);
+#ifdef MERGERUN_HAS_WINDOW
+      journal->SetGpuProbe([&world] {
+        const engine::Renderer* renderer = world.GetSystem<engine::Renderer>();
+        return renderer ? renderer->CacheStats() : engine::GpuCacheStats{};
+      });
+#endif
     }
     const std::int64_t frames = bot ? std::int64_t{options.botSeconds} * 60
                                     : options.frames > 0 ? options.frames

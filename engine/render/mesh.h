@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -57,6 +58,8 @@ class Mesh {
   std::uint64_t Version() const { return version_; }
   // Identity for GPU caches (a copy of a mesh is another mesh).
   std::uint64_t Id() const { return id_.Value(); }
+  // Expires when this resource is destroyed: its GPU copy is freed then.
+  std::weak_ptr<const void> Lifetime() const { return id_.Lifetime(); }
 
  private:
   void FillDefaults();

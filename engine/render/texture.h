@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class Texture {
   void MarkChanged() { ++version_; }
   // Identity for GPU caches (a copy of a texture is another texture).
   std::uint64_t Id() const { return id_.Value(); }
+  // Expires when this resource is destroyed: its GPU copy is freed then.
+  std::weak_ptr<const void> Lifetime() const { return id_.Lifetime(); }
 
  private:
   ResourceId id_;

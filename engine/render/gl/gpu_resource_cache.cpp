@@ -1,6 +1,6 @@
 #include "engine/render/gl/gpu_resource_cache.h"
 
-#include <vector>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -15,43 +15,66 @@ struct Vertex {
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); }
 
+// Fills `buffer` (bound to `target`) with `bytes` of `data`, in the storage it has when that
+// is big enough; otherwise gives it new storage of exactly this size. A mesh that changes
+// but keeps its size (the usual case) never reallocates.
+void Fill(GLenum target, std::size_t& capacity, std::size_t bytes, const void* data) {
+  if (bytes > capacity || capacity == 0) {
+    capacity = bytes;
+    glBufferData(target, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+  } else {
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+  }
+}
+
+std::size_t TexelBytes(const GpuTexture& t) {
+  return std::size_t(t.width) * std::size_t(t.height) * (t.format == TextureFormat::R8 ? 1 : 4);
+}
+
 }  // namespace
 
 void GpuResourceCache::Upload(GpuMesh& gpu, const engine::Mesh& mesh) {
   mesh.Validate();
-  if (!gpu.vao) {
+  const bool fresh = gpu.vao == 0;
+  if (fresh) {
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
     glGenBuffers(1, &gpu.indexBuffer);
+    gpu.owner = mesh.Lifetime();
+    ++created_;
+  } else {
+    ++refreshed_;
   }
-  std::vector<Vertex> vertices(mesh.VertexCount());
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    Vertex& v = vertices[i];
+  staging_.resize(mesh.VertexCount() * sizeof(Vertex));
+  for (std::size_t i = 0; i < mesh.VertexCount(); ++i) {
     const glm::vec3& p = mesh.positions[i];
     const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
     const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
     const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1);
-    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    const Vertex v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    std::memcpy(staging_.data() + i * sizeof(Vertex), &v, sizeof(Vertex));
   }
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+  Fill(GL_ARRAY_BUFFER, gpu.vertexBytes, staging_.size(), staging_.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-               GL_STATIC_DRAW);
-  const auto stride = GLsizei(sizeof(Vertex));
-  glEnableVertexAttribArray(kPosition);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(kNormal);
-  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(kUv);
-  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(kColor);
-  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-  // The instance attributes are pointed at the frame's instance buffer at draw time.
-  for (GLuint k = 0; k < 5; ++k) {
-    glEnableVertexAttribArray(kInstanceModel + k);
-    glVertexAttribDivisor(kInstanceModel + k, 1);
+  Fill(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBytes, mesh.indices.size() * sizeof(std::uint32_t), mesh.indices.data());
+  if (fresh) {
+    const auto stride = GLsizei(sizeof(Vertex));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    // The instance attributes are pointed at the frame's instance buffer at draw time.
+    for (GLuint k = 0; k < 5; ++k) {
+      glEnableVertexAttribArray(kInstanceModel + k);
+      glVertexAttribDivisor(kInstanceModel + k, 1);
+    }
   }
   glBindVertexArray(0);
   gpu.indexCount = GLsizei(mesh.indices.size());
@@ -61,20 +84,33 @@ void GpuResourceCache::Upload(GpuMesh& gpu, const engine::Mesh& mesh) {
 const GpuMesh& GpuResourceCache::Mesh(const engine::Mesh& mesh) {
   GpuMesh& gpu = meshes_[mesh.Id()];
   if (!gpu.vao || gpu.version != mesh.Version()) Upload(gpu, mesh);
-  gpu.lastUsedFrame = frame_;
   return gpu;
 }
 
 GLuint GpuResourceCache::Texture(const engine::Texture& texture) {
   GpuTexture& gpu = textures_[texture.Id()];
   const bool fresh = gpu.texture == 0;
-  if (fresh) glGenTextures(1, &gpu.texture);
+  if (fresh) {
+    glGenTextures(1, &gpu.texture);
+    gpu.owner = texture.Lifetime();
+    ++created_;
+  }
   glBindTexture(GL_TEXTURE_2D, gpu.texture);
   if (fresh || gpu.version != texture.Version()) {
     const bool r8 = texture.Format() == TextureFormat::R8;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.Width(), texture.Height(), 0, r8 ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.Pixels().data());
+    if (!fresh && gpu.width == texture.Width() && gpu.height == texture.Height() && gpu.format == texture.Format()) {
+      // Same shape: new texels into the storage the texture has.
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), r8 ? GL_RED : GL_RGBA,
+                      GL_UNSIGNED_BYTE, texture.Pixels().data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.Width(), texture.Height(), 0,
+                   r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture.Pixels().data());
+    }
+    if (!fresh) ++refreshed_;
+    gpu.width = texture.Width();
+    gpu.height = texture.Height();
+    gpu.format = texture.Format();
     gpu.version = texture.Version();
   }
   if (fresh || gpu.repeat != texture.repeat || gpu.linear != texture.linear) {
@@ -87,7 +123,6 @@ GLuint GpuResourceCache::Texture(const engine::Texture& texture) {
     gpu.repeat = texture.repeat;
     gpu.linear = texture.linear;
   }
-  gpu.lastUsedFrame = frame_;
   return gpu.texture;
 }
 
@@ -103,21 +138,30 @@ GLuint GpuResourceCache::White() {
   return white_;
 }
 
-void GpuResourceCache::Purge(std::int64_t unusedFrames) {
+void GpuResourceCache::Free(GpuMesh& gpu) {
+  glDeleteVertexArrays(1, &gpu.vao);
+  glDeleteBuffers(1, &gpu.vertexBuffer);
+  glDeleteBuffers(1, &gpu.indexBuffer);
+}
+
+void GpuResourceCache::Purge() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (frame_ - it->second.lastUsedFrame > unusedFrames) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vertexBuffer);
-      glDeleteBuffers(1, &it->second.indexBuffer);
+    if (it->second.owner.expired()) {
+      // An entry without a vertex array is a mesh that failed validation: nothing was made.
+      if (it->second.vao) {
+        Free(it->second);
+        ++freed_;
+      }
       it = meshes_.erase(it);
     } else {
       ++it;
     }
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsedFrame > unusedFrames) {
+    if (it->second.owner.expired()) {
       glDeleteTextures(1, &it->second.texture);
       it = textures_.erase(it);
+      ++freed_;
     } else {
       ++it;
     }
@@ -125,16 +169,24 @@ void GpuResourceCache::Purge(std::int64_t unusedFrames) {
 }
 
 void GpuResourceCache::Release() {
-  for (auto& [id, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vertexBuffer);
-    glDeleteBuffers(1, &m.indexBuffer);
-  }
+  for (auto& [id, m] : meshes_) Free(m);
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.texture);
   if (white_) glDeleteTextures(1, &white_);
   meshes_.clear();
   textures_.clear();
   white_ = 0;
+}
+
+GpuCacheStats GpuResourceCache::Stats() const {
+  GpuCacheStats s;
+  s.meshes = meshes_.size();
+  s.textures = textures_.size();
+  for (const auto& [id, m] : meshes_) s.bytes += m.vertexBytes + m.indexBytes;
+  for (const auto& [id, t] : textures_) s.bytes += TexelBytes(t);
+  s.created = created_;
+  s.refreshed = refreshed_;
+  s.freed = freed_;
+  return s;
 }
 
 }  // namespace engine

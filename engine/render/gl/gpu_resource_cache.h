@@ -1,13 +1,18 @@
-// GPU copies of meshes and textures, keyed by their ResourceId and refreshed when their
-// version changes. Entries unused for a while are freed, so meshes and textures that content
-// drops do not pile up in video memory. Needs a current GL context; Release() before the
-// context goes away.
+// GPU copies of meshes and textures, keyed by their ResourceId and refreshed in place when
+// their version changes. A copy lives exactly as long as its CPU resource: Purge() frees the
+// copies of resources that were destroyed, and never those of live ones, so a model that is
+// off screen for a while is not uploaded again when it comes back (re-creating buffers and
+// textures over and over fragments the driver's heap and the process's). Needs a current GL
+// context; Release() before the context goes away.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/gl/gl_headers.h"
+#include "engine/render/gpu_cache_stats.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -16,15 +21,18 @@ namespace engine {
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
   GLsizei indexCount = 0;
+  std::size_t vertexBytes = 0, indexBytes = 0;  // buffer storage (may exceed the data)
   std::uint64_t version = 0;
-  std::int64_t lastUsedFrame = 0;
+  std::weak_ptr<const void> owner;
 };
 
 struct GpuTexture {
   GLuint texture = 0;
+  int width = 0, height = 0;
+  TextureFormat format = TextureFormat::Rgba8;
   std::uint64_t version = 0;
-  std::int64_t lastUsedFrame = 0;
   bool repeat = true, linear = true;
+  std::weak_ptr<const void> owner;
 };
 
 class GpuResourceCache {
@@ -45,19 +53,21 @@ class GpuResourceCache {
   // A 1x1 white texture for untextured draws.
   GLuint White();
 
-  void BeginFrame(std::int64_t frame) { frame_ = frame; }
-  // Frees what was not used in the last `unusedFrames` frames.
-  void Purge(std::int64_t unusedFrames);
+  // Frees the copies whose resource has been destroyed since.
+  void Purge();
   void Release();
   std::size_t MeshCount() const { return meshes_.size(); }
   std::size_t TextureCount() const { return textures_.size(); }
+  GpuCacheStats Stats() const;
 
  private:
   void Upload(GpuMesh& gpu, const engine::Mesh& mesh);
+  void Free(GpuMesh& gpu);
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
+  std::vector<std::uint8_t> staging_;  // interleaved vertices, reused from upload to upload
   GLuint white_ = 0;
-  std::int64_t frame_ = 0;
+  std::uint64_t created_ = 0, refreshed_ = 0, freed_ = 0;
 };
 
 }  // namespace engine

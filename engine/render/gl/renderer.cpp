@@ -147,6 +147,8 @@ void Renderer::SetViewportSize(int width, int height) {
   height_ = std::max(height, 1);
 }
 
+GpuCacheStats Renderer::CacheStats() const { return cache_ ? cache_->Stats() : GpuCacheStats{}; }
+
 void Renderer::ReleaseGpuResources() {
   sprites_.reset();
   meshShader_.reset();
@@ -213,7 +215,6 @@ void Renderer::OnRender() {
   stats_ = RenderStats{};
   if (!EnsureGpu()) return;
   ++frame_;
-  cache_->BeginFrame(frame_);
 
   collector_.defaultClearColor = defaultClearColor;
   collector_.Collect(width_, height_, list_);
@@ -240,7 +241,9 @@ void Renderer::OnRender() {
   if (gpuFailed_) return;
 
   glBindVertexArray(0);
-  if (frame_ % 120 == 0) cache_->Purge(240);
+  // Copies of meshes and textures that content has let go of (a model rebuilt, a scene
+  // unloaded) are freed every two seconds.
+  if (frame_ % 120 == 0) cache_->Purge();
   stats_.submitMs = Ms(std::chrono::steady_clock::now() - start);
 }
 

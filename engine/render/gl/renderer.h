@@ -24,6 +24,7 @@
 #include "engine/core/world_system.h"
 #include "engine/render/frame/frame_collector.h"
 #include "engine/render/frame_list.h"
+#include "engine/render/gl/gpu_resource_cache.h"
 #include "engine/render/gl/gl_headers.h"
 
 namespace engine {
@@ -31,7 +32,6 @@ namespace engine {
 class World;
 class Material;
 class Mesh;
-class GpuResourceCache;
 class ShaderProgram;
 class SpriteBatch;
 class Texture;
@@ -68,6 +68,9 @@ class Renderer : public WorldSystem {
   int ViewportHeight() const { return height_; }
 
   const RenderStats& Stats() const { return stats_; }
+  // The GPU copies of meshes and textures held now, and their churn so far (zero before the
+  // first frame and after ReleaseGpuResources()).
+  GpuCacheStats CacheStats() const;
   void ReleaseGpuResources();
   // Hands every program a frame may use to the driver now, without waiting for it: a driver
   // that compiles in the background (a browser's GPU process) has them ready by the first

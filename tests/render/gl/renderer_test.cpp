@@ -349,6 +349,61 @@ TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   ExpectColor(Center(), glm::vec3(0.3f, 0.8f, 0.3f));
 }
 
+// The GPU copies of meshes and textures live as long as the resources: one that is off
+// screen for a long while is not made again when it comes back, a changed one is updated in
+// the copy it has, and a destroyed one is freed within the next two seconds of frames.
+TEST_F(RendererTest, GpuCopiesLiveAsLongAsTheirResources) {
+  const glm::vec3 background(0.8f, 0.9f, 0.95f);
+  FrontCamera(glm::vec4(background, 1));
+  auto material = std::make_shared<Material>(glm::vec4(1), false);
+  material->texture = std::make_shared<engine::Texture>(1, 1, std::vector<std::uint8_t>{230, 60, 60, 255});
+  material->texture->linear = false;
+  // A mesh of its own (the fixture's plane is shared by every test).
+  MeshRenderer& quad = Quad(0, material);
+  quad.mesh = std::make_shared<engine::Mesh>(Primitives::Plane(2, 2));
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) renderer_->OnRender();
+  };
+  renderer_->OnRender();
+  const engine::GpuCacheStats start = renderer_->CacheStats();
+  ASSERT_EQ(start.meshes, 1u);
+  ASSERT_EQ(start.textures, 1u);
+  EXPECT_GT(start.bytes, 0u);
+  ExpectColor(Center(), {230 / 255.0f, 60 / 255.0f, 60 / 255.0f});
+
+  // Ten seconds off screen, then back: the same copies, nothing made or freed.
+  quad.visible = false;
+  frames(600);
+  ExpectColor(Center(), background);
+  quad.visible = true;
+  renderer_->OnRender();
+  engine::GpuCacheStats now = renderer_->CacheStats();
+  EXPECT_EQ(now.created, start.created);
+  EXPECT_EQ(now.freed, 0u);
+  EXPECT_EQ(now.meshes, 1u);
+
+  // New texels of the same size and a recoloured mesh go into the copies they have.
+  material->texture->SetPixels(1, 1, {60, 200, 90, 255});
+  quad.mesh->SetColor(glm::vec4(0.5f, 0.5f, 0.5f, 1));
+  quad.mesh->MarkChanged();
+  renderer_->OnRender();
+  now = renderer_->CacheStats();
+  EXPECT_EQ(now.created, start.created);
+  EXPECT_EQ(now.refreshed, start.refreshed + 2);
+  EXPECT_EQ(now.bytes, start.bytes);
+  ExpectColor(Center(), {0.5f * 60 / 255.0f, 0.5f * 200 / 255.0f, 0.5f * 90 / 255.0f});
+
+  // Dropped by the scene and destroyed: both copies go at the next purge.
+  quad.mesh.reset();
+  material->texture.reset();
+  frames(120);
+  now = renderer_->CacheStats();
+  EXPECT_EQ(now.meshes, 0u);
+  EXPECT_EQ(now.textures, 0u);
+  EXPECT_EQ(now.freed, 2u);
+  EXPECT_EQ(now.bytes, 0u);
+}
+
 TEST_F(RendererTest, ParticlesDrawAsSoftCameraFacingQuads) {
   const glm::vec3 background(0.8f, 0.9f, 0.95f);
   FrontCamera(glm::vec4(background, 1));
