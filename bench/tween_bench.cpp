@@ -89,25 +89,45 @@ struct FloatBank : engine::Component {
 // ---------------------------------------------------------------------------------------
 // Float: 100,000 float tweens, 0 -> 1.
 
-void BM_Tween_Float100k(benchmark::State& state) {
+// 100,000 float field tweens, the easing of each chosen by its index; with `churning`, one
+// handle slot is taken and released before each frame, as when a scene object is destroyed
+// (so every frame the tweens' owners are checked again).
+void RunFieldTweens(benchmark::State& state, engine::Ease (*easeOf)(int), bool churning) {
   engine::World world;
   FloatBank& bank = world.CreateObject("bank").AddComponent<FloatBank>();
   engine::Tweens& tweens = engine::Tweens::Get();
   tweens.Reserve(kCount);
   for (int i = 0; i < kCount; ++i) engine::TweenValue(bank, bank.values[i], 1.0f, kDuration)
-        .SetEase(engine::Ease::OutQuad)
+        .SetEase(easeOf(i))
         .SetLoops(-1, engine::LoopType::Yoyo);
   tweens.Advance(kFrame, kFrame);  // every tween past its start
   Figures figures(state);
   figures.Start();
   for (auto _ : state) {
+    if (churning) engine::Component passer;
     tweens.Advance(kFrame, kFrame);
     benchmark::ClobberMemory();
   }
   figures.Finish(kCount);
   benchmark::DoNotOptimize(bank.values.data());
 }
+
+void BM_Tween_Float100k(benchmark::State& state) {
+  RunFieldTweens(state, [](int) { return engine::Ease::OutQuad; }, false);
+}
 BENCHMARK(BM_Tween_Float100k)->Unit(benchmark::kMillisecond);
+
+// The same with the owners checked again every frame, and with easings mixed (no two
+// neighbours share one).
+void BM_Tween_FloatChurningWorld100k(benchmark::State& state) {
+  RunFieldTweens(state, [](int) { return engine::Ease::OutQuad; }, true);
+}
+BENCHMARK(BM_Tween_FloatChurningWorld100k)->Unit(benchmark::kMillisecond);
+
+void BM_Tween_FloatMixedEases100k(benchmark::State& state) {
+  RunFieldTweens(state, [](int i) { return i % 2 ? engine::Ease::OutQuad : engine::Ease::InOutCubic; }, false);
+}
+BENCHMARK(BM_Tween_FloatMixedEases100k)->Unit(benchmark::kMillisecond);
 
 void BM_Tweeny_Float100k(benchmark::State& state) {
   std::vector<tweeny::tween<float>> list;
@@ -143,52 +163,6 @@ void BM_EaseLoop_Float100k(benchmark::State& state) {
   benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_EaseLoop_Float100k)->Unit(benchmark::kMillisecond);
-
-// The same, with one scene object destroyed every frame elsewhere in the world (so every
-// frame the tweens' owners are checked again), and with the easings mixed (so that no two
-// neighbours share one).
-void BM_Tween_FloatChurningWorld100k(benchmark::State& state) {
-  engine::World world;
-  FloatBank& bank = world.CreateObject("bank").AddComponent<FloatBank>();
-  engine::Tweens& tweens = engine::Tweens::Get();
-  tweens.Reserve(kCount);
-  for (int i = 0; i < kCount; ++i) engine::TweenValue(bank, bank.values[i], 1.0f, kDuration)
-        .SetEase(engine::Ease::OutQuad)
-        .SetLoops(-1, engine::LoopType::Yoyo);
-  tweens.Advance(kFrame, kFrame);
-  tweens.Advance(kFrame, kFrame);
-  Figures figures(state);
-  figures.Start();
-  for (auto _ : state) {
-    { engine::Component passer; }  // takes and releases a handle slot, as a destroyed object does
-    tweens.Advance(kFrame, kFrame);
-    benchmark::ClobberMemory();
-  }
-  figures.Finish(kCount);
-  benchmark::DoNotOptimize(bank.values.data());
-}
-BENCHMARK(BM_Tween_FloatChurningWorld100k)->Unit(benchmark::kMillisecond);
-
-void BM_Tween_FloatMixedEases100k(benchmark::State& state) {
-  engine::World world;
-  FloatBank& bank = world.CreateObject("bank").AddComponent<FloatBank>();
-  engine::Tweens& tweens = engine::Tweens::Get();
-  tweens.Reserve(kCount);
-  for (int i = 0; i < kCount; ++i) engine::TweenValue(bank, bank.values[i], 1.0f, kDuration)
-        .SetEase(i % 2 ? engine::Ease::OutQuad : engine::Ease::InOutCubic)
-        .SetLoops(-1, engine::LoopType::Yoyo);
-  tweens.Advance(kFrame, kFrame);
-  tweens.Advance(kFrame, kFrame);
-  Figures figures(state);
-  figures.Start();
-  for (auto _ : state) {
-    tweens.Advance(kFrame, kFrame);
-    benchmark::ClobberMemory();
-  }
-  figures.Finish(kCount);
-  benchmark::DoNotOptimize(bank.values.data());
-}
-BENCHMARK(BM_Tween_FloatMixedEases100k)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------
 // FloatCallback: the same floats, written through a setter callback.

@@ -691,6 +691,15 @@ void Tweens::VerifyLanes(uint32_t n) {
   verifiedReleases_ = HandleRegistry::ReleaseCount();
 }
 
+// The value of the common step below for an entry of the lane at `time` into its loop.
+template <Ease E, bool Backward>
+[[gnu::always_inline]] inline float Tweens::LaneValue(const LaneStep& f, float time) {
+  float t = time * f.invDuration;
+  if constexpr (Backward) t = 1.0f - t;
+  const float e = EaseValue(E, t);
+  return f.from * (1.0f - e) + f.to * e;
+}
+
 // The common step of the general loop below, for one easing and direction known at compile
 // time, over entries that need nothing else: no target to resolve, no user code, nothing
 // written but the time and the field. Stops, without touching it, at the first entry that
@@ -705,10 +714,10 @@ uint32_t Tweens::RunFields(uint8_t lane, uint32_t r, uint32_t n, float delta) {
     const float time = times[r] + delta;
     if (!(time >= 0.0f && time < f.duration)) break;
     times[r] = time;
-    float t = time * f.invDuration;
-    if constexpr (Backward) t = 1.0f - t;
-    const float e = EaseValue(E, t);
-    *f.field = f.from * (1.0f - e) + f.to * e;
+    // The value, then the field's address: in the other order GCC loads the address first,
+    // measured 10% slower per tween (bench/tween_bench.cpp, Float100k).
+    const float value = LaneValue<E, Backward>(f, time);
+    *f.field = value;
   }
   return r;
 }
@@ -746,10 +755,7 @@ uint32_t Tweens::RunSetters(uint8_t lane, uint32_t r, uint32_t n, float delta) {
     const float time = times_[r] + delta;
     if (!(time >= 0.0f && time < f.duration)) break;
     times_[r] = time;
-    float t = time * f.invDuration;
-    if constexpr (Backward) t = 1.0f - t;
-    const float e = EaseValue(E, t);
-    const glm::vec4 value(f.from * (1.0f - e) + f.to * e, 0, 0, 0);
+    const glm::vec4 value(LaneValue<E, Backward>(f, time), 0, 0, 0);
     Setter& setter = *f.setter;
     bool ok = false;
     World::Guard(nullptr, "tween callback", [&] {

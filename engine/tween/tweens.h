@@ -219,6 +219,8 @@ class Tweens final : public WorldSystem {
   template <Ease E, bool Backward>
   uint32_t RunSetters(uint8_t lane, uint32_t r, uint32_t n, float delta);
   uint32_t RunMixedFields(uint32_t r, uint32_t n, float scaledDelta, float unscaledDelta);
+  template <Ease E, bool Backward>
+  static float LaneValue(const LaneStep& f, float time);
   // Slides the entries that are still running down over the ended ones (from firstHole_ on),
   // releasing the ended ones; keeps the order.
   void Compact();

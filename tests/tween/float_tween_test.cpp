@@ -171,20 +171,22 @@ struct LooseOwner : ObjectBase {};
 
 // What a setter does to the tween started after it, from inside the engine's advance, in the
 // frame `kActFrame`. The victim is a field tween or a setter tween.
+enum class Act { KillVictim, DeleteVictimsOwner, StartManyTweens, Throw };
+
 struct SetterActCase {
   const char* name;
+  Act act;
   bool victimHasSetter;
-  bool victimStops;  // else it goes on as if nothing had happened
 };
 
 const SetterActCase kSetterActs[] = {
-    {"KillsAFieldTween", false, true},
-    {"KillsASetterTween", true, true},
-    {"DeletesTheOwnerOfAFieldTween", false, true},
-    {"DeletesTheOwnerOfASetterTween", true, true},
-    {"StartsManyTweensBeforeAFieldTween", false, false},
-    {"StartsManyTweensBeforeASetterTween", true, false},
-    {"ThrowsBeforeAFieldTween", false, false},
+    {"KillsAFieldTween", Act::KillVictim, false},
+    {"KillsASetterTween", Act::KillVictim, true},
+    {"DeletesTheOwnerOfAFieldTween", Act::DeleteVictimsOwner, false},
+    {"DeletesTheOwnerOfASetterTween", Act::DeleteVictimsOwner, true},
+    {"StartsManyTweensBeforeAFieldTween", Act::StartManyTweens, false},
+    {"StartsManyTweensBeforeASetterTween", Act::StartManyTweens, true},
+    {"ThrowsBeforeAFieldTween", Act::Throw, false},
 };
 
 void PrintTo(const SetterActCase& c, std::ostream* os) { *os << c.name; }
@@ -193,7 +195,7 @@ class SetterActs : public FloatTweens, public ::testing::WithParamInterface<Sett
 
 TEST_P(SetterActs, TheTweenAfterTheSetterSeesTheActAtOnce) {
   const SetterActCase& c = GetParam();
-  const std::string name = c.name;
+  const bool victimStops = c.act == Act::KillVictim || c.act == Act::DeleteVictimsOwner;
   constexpr int kActFrame = 6;
   LogCapture log;
   auto owner = std::make_unique<LooseOwner>();
@@ -203,11 +205,14 @@ TEST_P(SetterActs, TheTweenAfterTheSetterSeesTheActAtOnce) {
   TweenHandle actor = TweenValue(bank_, [&] { return actorValue; }, [&](float v) {
     actorValue = v;
     if (frame != kActFrame) return;
-    if (name.starts_with("Kills")) victim.Kill();
-    if (name.starts_with("Deletes")) owner.reset();
-    if (name.starts_with("Starts"))
-      for (int i = 0; i < 1000; ++i) TweenValue(bank_, started, 1.0f, 10);
-    if (name.starts_with("Throws")) throw EngineError("setter gave up");
+    switch (c.act) {
+      case Act::KillVictim: victim.Kill(); break;
+      case Act::DeleteVictimsOwner: owner.reset(); break;
+      case Act::StartManyTweens:
+        for (int i = 0; i < 1000; ++i) TweenValue(bank_, started, 1.0f, 10);  // storage grows
+        break;
+      case Act::Throw: throw EngineError("setter gave up");
+    }
   }, 10.0f, 10).SetEase(Ease::Linear);
   if (c.victimHasSetter)
     victim = TweenValue(*owner, [&] { return victimValue; }, [&](float v) { victimValue = v; }, 10.0f, 10);
@@ -218,17 +223,25 @@ TEST_P(SetterActs, TheTweenAfterTheSetterSeesTheActAtOnce) {
   const float before = victimValue;
   Frames(1);  // kActFrame: the actor's setter runs first
   const float expected = 10.0f * static_cast<float>(kActFrame) * kFrame / 10;
-  if (c.victimStops) EXPECT_EQ(victimValue, before);
-  else EXPECT_FLOAT_EQ(victimValue, expected);
-  EXPECT_EQ(victim.IsActive(), !c.victimStops);
+  if (victimStops) {
+    EXPECT_EQ(victimValue, before);
+  } else {
+    EXPECT_FLOAT_EQ(victimValue, expected);
+  }
+  EXPECT_EQ(victim.IsActive(), !victimStops);
   ++frame;
   Frames(1);
-  if (c.victimStops) EXPECT_EQ(victimValue, before);
-  else EXPECT_FLOAT_EQ(victimValue, expected + 10.0f * kFrame / 10);
+  if (victimStops) {
+    EXPECT_EQ(victimValue, before);
+  } else {
+    EXPECT_FLOAT_EQ(victimValue, expected + 10.0f * kFrame / 10);
+  }
   // A setter that throws ends its own tween (one error line); the others go on.
-  EXPECT_EQ(actor.IsActive(), !name.starts_with("Throws"));
-  EXPECT_EQ(log.Count(LogLevel::Error, "setter gave up"), name.starts_with("Throws") ? 1 : 0);
-  if (name.starts_with("Starts")) EXPECT_EQ(Tweens::Get().ActiveCount(), 1002u);
+  EXPECT_EQ(actor.IsActive(), c.act != Act::Throw);
+  EXPECT_EQ(log.Count(LogLevel::Error, "setter gave up"), c.act == Act::Throw ? 1 : 0);
+  if (c.act == Act::StartManyTweens) {
+    EXPECT_EQ(Tweens::Get().ActiveCount(), 1002u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Acts, SetterActs, ::testing::ValuesIn(kSetterActs),
