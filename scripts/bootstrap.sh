@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libstb-dev
-  libsdl2-dev libgles-dev libegl-dev libopenal-dev libasound2-dev
+  libsdl2-dev libgles-dev libegl-dev libopenal-dev libasound2-dev zlib1g-dev
   fonts-lato fonttools
   libtweeny-dev
   emscripten chromium nodejs

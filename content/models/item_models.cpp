@@ -142,6 +142,33 @@ glm::vec4 ItemBadgeColor(int level) {
   return palette::Rarity(level < ClothesModels::kTiers ? level : level - ClothesModels::kTiers);
 }
 
+namespace {
+
+// The pick shapes of an item's model and of its badge, made once per level: every board cell
+// holds a visual of every level, and a copy of the triangles (and, once picked, a tree) per
+// visual took more memory than the models themselves.
+const std::shared_ptr<const engine::CollisionMesh>& ItemShape(int level) {
+  static std::array<std::shared_ptr<const engine::CollisionMesh>, kItemLevelCount> cache;
+  auto& shape = cache[static_cast<std::size_t>(level)];
+  if (!shape) {
+    const std::shared_ptr<engine::Mesh> mesh = ItemMesh(level);
+    shape = engine::CollisionMesh::Create(mesh->positions, mesh->indices);
+  }
+  return shape;
+}
+
+const std::shared_ptr<const engine::CollisionMesh>& BadgeShape(int level) {
+  static std::array<std::shared_ptr<const engine::CollisionMesh>, kItemLevelCount> cache;
+  auto& shape = cache[static_cast<std::size_t>(level)];
+  if (!shape) {
+    const std::shared_ptr<engine::Mesh> mesh = ItemBadgeMesh(level);
+    shape = engine::CollisionMesh::Create(mesh->positions, mesh->indices);
+  }
+  return shape;
+}
+
+}  // namespace
+
 std::shared_ptr<engine::Mesh> ItemBadgeMesh(int level) {
   CheckLevel(level);
   static std::array<std::shared_ptr<engine::Mesh>, kItemLevelCount> cache;
@@ -168,7 +195,7 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
   // The model's own triangles pick it, so the item drawn under the finger is the one picked
   // (a nearer model wins only where it is drawn in front).
   auto& shape = visual.AddComponent<engine::MeshCollider>();
-  shape.SetMesh(mesh->positions, mesh->indices);
+  shape.SetMesh(ItemShape(level));
   shape.SetTrigger(true);
   // The reach: the model's box, a little wider for a fingertip, no deeper and no taller than
   // the model (a box deeper than the model would stand out above it on the screen, over the
@@ -193,7 +220,7 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
                                                    vec3(-50, 0, 0));
   // The badge is drawn in front of its model, over what lies behind: it picks its item too.
   auto& badgeShape = badge.AddComponent<engine::MeshCollider>();
-  badgeShape.SetMesh(ItemBadgeMesh(level)->positions, ItemBadgeMesh(level)->indices);
+  badgeShape.SetMesh(BadgeShape(level));
   badgeShape.SetTrigger(true);
   engine::GameObject& digit = world.CreateObject("Digit", &badge.GetTransform());
   digit.GetTransform().SetLocalPosition({0, 0.05f, 0});

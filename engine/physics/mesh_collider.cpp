@@ -3,7 +3,6 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include "engine/core/engine_error.h"
 #include "engine/physics/shape_raycast.h"
 
 namespace engine {
@@ -19,44 +18,43 @@ Aabb TransformBox(const glm::mat4& m, const Aabb& b) {
 }  // namespace
 
 void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices) {
-  if (indices.size() % 3 != 0)
-    throw EngineError("mesh collider: " + std::to_string(indices.size()) + " indices is not whole triangles");
-  for (uint32_t i : indices)
-    if (i >= vertices.size())
-      throw EngineError("mesh collider: index " + std::to_string(i) + " past " + std::to_string(vertices.size()) +
-                        " vertices");
-  vertices_ = std::move(vertices);
-  indices_ = std::move(indices);
-  bounds_ = Aabb{};
-  for (uint32_t i : indices_) bounds_.Grow(vertices_[i]);
-  bvh_ = TriangleBvh{};
-  treeBuilt_ = false;
+  SetMesh(CollisionMesh::Create(std::move(vertices), std::move(indices)));
+}
+
+void MeshCollider::SetMesh(std::shared_ptr<const CollisionMesh> mesh) {
+  mesh_ = std::move(mesh);
   ShapeChanged();
 }
 
-const TriangleBvh& MeshCollider::Tree() const {
-  if (!treeBuilt_) {
-    bvh_.Build(vertices_, indices_);
-    treeBuilt_ = true;
-  }
-  return bvh_;
+const std::vector<glm::vec3>& MeshCollider::Vertices() const {
+  static const std::vector<glm::vec3> none;
+  return mesh_ ? mesh_->Vertices() : none;
+}
+
+const std::vector<uint32_t>& MeshCollider::Indices() const {
+  static const std::vector<uint32_t> none;
+  return mesh_ ? mesh_->Indices() : none;
 }
 
 Aabb MeshCollider::UpdateWorldShape(const glm::mat4& m) {
   toWorld_ = m;
   toLocal_ = glm::inverse(m);
-  if (indices_.empty()) return Aabb{glm::vec3(m[3]), glm::vec3(m[3])};
+  if (!mesh_ || mesh_->Indices().empty()) return Aabb{glm::vec3(m[3]), glm::vec3(m[3])};
   // Exact bounds of the transformed vertices; cheaper than the box of a box for small meshes.
-  if (vertices_.size() <= 64) {
+  const std::vector<glm::vec3>& vertices = mesh_->Vertices();
+  if (vertices.size() <= 64) {
     Aabb b;
-    for (const glm::vec3& v : vertices_) b.Grow(glm::vec3(m * glm::vec4(v, 1)));
+    for (const glm::vec3& v : vertices) b.Grow(glm::vec3(m * glm::vec4(v, 1)));
     return b;
   }
-  return TransformBox(m, bounds_);
+  return TransformBox(m, mesh_->Bounds());
 }
 
 bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                 RaycastHit& hit) const {
+  if (!mesh_) return false;
+  const std::vector<glm::vec3>& vertices = mesh_->Vertices();
+  const std::vector<uint32_t>& indices = mesh_->Indices();
   // In local space with the direction transformed but not renormalised, the ray parameter
   // is the same as in world space, so world distances are compared directly.
   const glm::vec3 o(toLocal_ * glm::vec4(origin, 1));
@@ -64,10 +62,10 @@ bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, f
   bool found = false;
   float bestT = maxDistance;
   glm::vec3 bestNormal(0);
-  Tree().Raycast(o, d, maxDistance, [&](uint32_t tri, float& maxT) {
-    const glm::vec3& a = vertices_[indices_[3 * tri]];
-    const glm::vec3& b = vertices_[indices_[3 * tri + 1]];
-    const glm::vec3& c = vertices_[indices_[3 * tri + 2]];
+  mesh_->Tree().Raycast(o, d, maxDistance, [&](uint32_t tri, float& maxT) {
+    const glm::vec3& a = vertices[indices[3 * tri]];
+    const glm::vec3& b = vertices[indices[3 * tri + 1]];
+    const glm::vec3& c = vertices[indices[3 * tri + 2]];
     float t;
     glm::vec3 n;
     if (ShapeRaycast::Triangle(o, d, maxT, a, b, c, twoSided_, t, n) && (!found || t < bestT)) {
@@ -90,11 +88,14 @@ bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, f
 }
 
 void MeshCollider::GatherPieces(const Aabb& region, std::vector<ConvexShape>& out) const {
+  if (!mesh_) return;
+  const std::vector<glm::vec3>& vertices = mesh_->Vertices();
+  const std::vector<uint32_t>& indices = mesh_->Indices();
   const Aabb local = TransformBox(toLocal_, region);
-  Tree().Query(local, [&](uint32_t tri) {
-    const glm::vec3 a(toWorld_ * glm::vec4(vertices_[indices_[3 * tri]], 1));
-    const glm::vec3 b(toWorld_ * glm::vec4(vertices_[indices_[3 * tri + 1]], 1));
-    const glm::vec3 c(toWorld_ * glm::vec4(vertices_[indices_[3 * tri + 2]], 1));
+  mesh_->Tree().Query(local, [&](uint32_t tri) {
+    const glm::vec3 a(toWorld_ * glm::vec4(vertices[indices[3 * tri]], 1));
+    const glm::vec3 b(toWorld_ * glm::vec4(vertices[indices[3 * tri + 1]], 1));
+    const glm::vec3 c(toWorld_ * glm::vec4(vertices[indices[3 * tri + 2]], 1));
     out.push_back(ConvexShape::Triangle(a, b, c));
     return true;
   });

@@ -24,6 +24,9 @@ void TriangleBvh::Build(const std::vector<glm::vec3>& vertices, const std::vecto
   nodes_[0].first = 0;
   nodes_[0].count = count;
   Split(0, boxes, centers, 0);
+  // The reserve covers the deepest possible tree; leaves of up to four triangles use about a
+  // third of it, and the tree lives as long as its mesh.
+  nodes_.shrink_to_fit();
 }
 
 void TriangleBvh::Split(uint32_t index, const std::vector<Aabb>& boxes, const std::vector<glm::vec3>& centers,

@@ -9,6 +9,28 @@
 #include <cstring>
 #include <memory>
 
+#include <zlib.h>
+
+namespace {
+
+// stb's own deflate takes several times as long as zlib's fastest level for a file of about
+// the same size; a screenshot is on the path to the first frame (--frames 1 --screenshot).
+// Returns a malloc'd zlib stream (stb frees it), or null when zlib fails.
+unsigned char* ZlibCompress(const unsigned char* data, int length, int* outLength, int /*quality*/) {
+  uLongf size = compressBound(uLong(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  if (!out) return nullptr;
+  if (compress2(out, &size, data, uLong(length), Z_BEST_SPEED) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = int(size);
+  return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS ZlibCompress
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC  // private to this file: other parts may embed stb too
 #pragma GCC diagnostic push
@@ -47,9 +69,10 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
   // Encoded in memory, then written with every write and the close checked: a full disk
   // (or /dev/full) must be a failure, never a cut PNG reported as written.
   int size = 0;
-  // A light deflate: the default level spends more time on a screenshot than the whole
-  // first frame does, for files about a fifth smaller.
-  stbi_write_png_compression_level = 2;
+  // One filter for every row: stb's default tries all five on each row, which costs more
+  // than the deflate itself; on game frames (flat colours, soft gradients) no filter packs
+  // as well as the best pick, within a few per cent.
+  stbi_write_force_png_filter = 0;
   std::unique_ptr<unsigned char, decltype(&std::free)> png(
       stbi_write_png_to_mem(pixels.data(), width * channels, width, height, channels, &size), &std::free);
   if (!png || size <= 0) {

@@ -132,6 +132,9 @@ TEST_F(ItemVisualTest, EachVisualHasItsModelPickBoxShadowAndReadableBadge) {
     auto* shape = v.GetComponent<engine::MeshCollider>();
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->TriangleCount(), renderer->mesh->TriangleCount());
+    ASSERT_NE(shape->Shape(), nullptr);
+    EXPECT_EQ(shape->Vertices(), renderer->mesh->positions);
+    EXPECT_EQ(shape->Indices(), renderer->mesh->indices);
     engine::Transform* reach = v.GetTransform().Find("Reach");
     ASSERT_NE(reach, nullptr);
     auto* pick = reach->Owner().GetComponent<engine::BoxCollider>();
@@ -185,7 +188,7 @@ TEST_F(ItemVisualTest, AllSixteenVisualsAreMadeHiddenInLevelOrder) {
   EXPECT_EQ(texts[0]->text, "3");
 }
 
-TEST_F(ItemVisualTest, AllItemsOfABoardShareOneMaterialAndTheirMeshes) {
+TEST_F(ItemVisualTest, AllItemsOfABoardShareOneMaterialTheirMeshesAndPickShapes) {
   engine::GameObject& other = world.CreateObject("OtherCell");
   const auto a = content::BuildItemVisuals(world, &holder->GetTransform());
   const auto b = content::BuildItemVisuals(world, &other.GetTransform());
@@ -195,6 +198,14 @@ TEST_F(ItemVisualTest, AllItemsOfABoardShareOneMaterialAndTheirMeshes) {
     EXPECT_EQ(ra->mesh, rb->mesh);
     EXPECT_EQ(ra->material, content::ModelKit::VertexLit());
     EXPECT_EQ(rb->material, ra->material);
+    // One triangle tree per level, not one per cell: the board holds every level in every cell.
+    EXPECT_EQ(a[level]->GetComponent<engine::MeshCollider>()->Shape(),
+              b[level]->GetComponent<engine::MeshCollider>()->Shape());
+    auto badge = [&](engine::GameObject* v) {
+      return v->GetTransform().Find("Badge")->Owner().GetComponent<engine::MeshCollider>()->Shape();
+    };
+    ASSERT_NE(badge(a[level]), nullptr);
+    EXPECT_EQ(badge(a[level]), badge(b[level]));
   }
 }
 

@@ -216,6 +216,42 @@ TEST_F(RaycastTest, MeshRejectsBrokenIndexLists) {
   EXPECT_EQ(mesh.TriangleCount(), 0u);
 }
 
+TEST_F(RaycastTest, CollidersSharingOneMeshPickEachAtItsOwnPose) {
+  // One quad in the plane z = 0, shared by two colliders and a template copy of the first.
+  const auto quad = CollisionMesh::Create({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}, {0, 1, 2, 0, 2, 3});
+  GameObject& left = world.CreateObject("left");
+  left.GetTransform().SetPosition({-5, 0, 0});
+  left.AddComponent<MeshCollider>().SetMesh(quad);
+  GameObject& right = world.CreateObject("right");
+  right.GetTransform().SetPosition({5, 0, 2});
+  right.GetTransform().SetLocalScale({2, 2, 2});
+  right.AddComponent<MeshCollider>().SetMesh(quad);
+  GameObject& copy = world.Instantiate(left);
+  copy.GetTransform().SetPosition({0, 5, 1});
+  EXPECT_EQ(copy.GetComponent<MeshCollider>()->Shape(), quad);
+  EXPECT_EQ(copy.GetComponent<MeshCollider>()->TriangleCount(), 2u);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray{{-5.5f, 0.5f, -3}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object, &left);
+  EXPECT_FLOAT_EQ(hit.distance, 3);
+  // The tree that pick built serves every collider of the shape.
+  EXPECT_TRUE(right.GetComponent<MeshCollider>()->TreeBuilt());
+  // Scaled by 2, the right one reaches 1.8 from its centre.
+  ASSERT_TRUE(Physics::Raycast(Ray{{6.8f, 1.8f, -3}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object, &right);
+  EXPECT_FLOAT_EQ(hit.distance, 5);
+  ASSERT_TRUE(Physics::Raycast(Ray{{0.5f, 5.5f, -3}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object, &copy);
+  EXPECT_FLOAT_EQ(hit.distance, 4);
+
+  // Clearing one collider's mesh leaves the others' shape alone.
+  left.GetComponent<MeshCollider>()->SetMesh(nullptr);
+  EXPECT_FALSE(Physics::Raycast(Ray{{-5.5f, 0.5f, -3}, {0, 0, 1}}, hit));
+  EXPECT_TRUE(Physics::Raycast(Ray{{0.5f, 5.5f, -3}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object, &copy);
+}
+
 // A 40 x 40 grid of quads in the plane y = 0 (3200 triangles) with one vertex raised to 1.
 void RaisedGrid(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& indices) {
   const int n = 40;
