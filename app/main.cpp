@@ -2,7 +2,11 @@
 // loop, in a window or headless.
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -18,6 +22,7 @@
 #ifdef MERGERUN_HAS_WINDOW
 #include "app/icon_render.h"
 #include "engine/platform/native_app.h"
+#include "engine/render/font_atlas.h"
 #endif
 #ifdef MERGERUN_HAS_AUDIO
 #include "engine/audio/audio_engine.h"
@@ -38,6 +43,44 @@ int RunHeadless(engine::World& world, const app::Options& options) {
               ran / 60.0, world.ObjectCount(), gm ? gm->currentGold : 0, gm ? gm->currentIncome : 0);
   return 0;
 }
+
+#ifdef MERGERUN_HAS_WINDOW
+// Builds scene 0 on a thread of its own while the main thread opens the window: SDL, the GL
+// context and the driver behind them take about as long to start as the scene takes to
+// build, and neither needs the other. Finish() (on the main thread, before anything else
+// touches the world) waits for it and rethrows what the build threw, as an inline build
+// would have. Builds inline when no thread can be started.
+class SceneBuildThread {
+ public:
+  explicit SceneBuildThread(engine::World& world) {
+    try {
+      thread_ = std::thread([this, &world] {
+        try {
+          world.LoadSceneNow(0);
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      world.LoadSceneNow(0);
+    }
+  }
+  ~SceneBuildThread() {
+    if (thread_.joinable()) thread_.join();
+  }
+  SceneBuildThread(const SceneBuildThread&) = delete;
+  SceneBuildThread& operator=(const SceneBuildThread&) = delete;
+
+  void Finish() {
+    if (thread_.joinable()) thread_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+ private:
+  std::thread thread_;
+  std::exception_ptr error_;
+};
+#endif
 
 // The scenes --scene accepts, the default first.
 std::vector<app::SceneChoice> SceneChoices() {
@@ -96,19 +139,26 @@ int main(int argc, char** argv) {
     if (!options.headless) world.AddSystem<engine::AudioEngine>(engine::OpenAlAudioBackend::CreateOrSilent());
 #endif
     content::SceneRegistry::Register(world, options.scene);
-    world.LoadSceneNow(0);
 #ifdef MERGERUN_HAS_WINDOW
     if (!options.headless) {
+      // The text's distance fields are baked meanwhile too, on threads of their own; the
+      // first frame's text waits for whatever is left.
+      engine::FontAtlas::Default().BakeAllInBackground();
+      SceneBuildThread build(world);
       engine::NativeAppOptions window;
       window.width = options.width;
       window.height = options.height;
       window.frames = options.frames;
       window.screenshotPath = options.screenshotPath;
+      window.onContextReady = [&build] { build.Finish(); };
       code = engine::RunNativeApp(world, window);
+      build.Finish();
     } else {
+      world.LoadSceneNow(0);
       code = RunHeadless(world, options);
     }
 #else
+    world.LoadSceneNow(0);
     if (!options.headless) engine::Log::Info("this build has no window; running headless");
     code = RunHeadless(world, options);
 #endif

@@ -40,8 +40,11 @@ void UseOffscreenWithoutDisplay() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool noDisplay = (!display || !*display) && (!wayland || !*wayland);
-  // An explicit SDL_VIDEODRIVER wins; otherwise skip the display probes that cannot succeed.
-  if (noDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // An explicit SDL_VIDEODRIVER wins (SDL reads the environment before a hint of normal
+  // priority); otherwise skip the display probes that cannot succeed. A hint, not setenv:
+  // the caller may be building the scene on another thread meanwhile, and setenv races with
+  // every getenv in the process.
+  if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
 }  // namespace
@@ -76,6 +79,7 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
     return 1;
   }
   SDL_GL_MakeCurrent(sdl.window, sdl.context);
+  if (options.onContextReady) options.onContextReady();
   // The offscreen driver accepts a swap interval but never waits for a display: pace it.
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool vsync = SDL_GL_SetSwapInterval(1) == 0 && !(driver && std::string(driver) == "offscreen");

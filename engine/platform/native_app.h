@@ -28,9 +28,14 @@ struct NativeAppOptions {
   // frame still readable (Screenshot::ReadPixels) and the drawable size in pixels; false
   // makes RunNativeApp return 1.
   std::function<bool(int width, int height)> onLastFrame;
+  // Called once the window and its GL context exist, before the app first touches `world`
+  // (adds the renderer, sets the screen size, steps it): a caller that is still preparing the
+  // world on another thread finishes here. Not called when no window or context could be made.
+  std::function<void()> onContextReady;
 };
 
 // Runs `world` in a window until it is closed, Escape is pressed or the frames are done.
+// `world` is not touched before onContextReady returns.
 // Adds the world's Renderer when it has none. Returns 0, or 1 when no window or GL context
 // could be made or the screenshot could not be written (each logged).
 int RunNativeApp(World& world, const NativeAppOptions& options);

@@ -1,7 +1,11 @@
 #include "engine/render/font_atlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC  // keep stb's symbols private to this file: other parts may embed it too
@@ -32,28 +36,40 @@ struct FontAtlas::Impl {
   float pixelDistScale = 0;
   int atlasWidth = 0;
 
+  // A background bake: its threads, and whether any is still to be joined (read without the
+  // lock on every glyph lookup).
+  std::mutex bakeMutex;
+  std::vector<std::thread> bakers;
+  std::atomic<bool> baking{false};
+
   void Bake(char32_t codepoint, Texture& atlas);
+  // Computes `cell`'s field into `pixels` (the atlas's, rows bottom-up); true when it wrote.
+  // Touches only the cell and its own rectangle of the atlas, so cells bake in parallel.
+  bool BakeCell(Cell& cell, std::uint8_t* pixels) const;
 };
 
-void FontAtlas::Impl::Bake(char32_t codepoint, Texture& atlas) {
-  auto it = cells.find(codepoint);
-  if (it == cells.end() || it->second.baked) return;
-  Cell& cell = it->second;
+bool FontAtlas::Impl::BakeCell(Cell& cell, std::uint8_t* pixels) const {
   cell.baked = true;
-  if (cell.w == 0) return;
+  if (cell.w == 0) return false;
   int w = 0, h = 0, xoff = 0, yoff = 0;
   unsigned char* sdf = stbtt_GetGlyphSDF(&info, bakeScale, cell.glyphIndex, padding, 128, pixelDistScale, &w, &h, &xoff, &yoff);
-  if (!sdf) return;
-  if (w == cell.w && h == cell.h) {
+  if (!sdf) return false;
+  const bool fits = w == cell.w && h == cell.h;
+  if (fits) {
     // Our textures run bottom-up: flip stb's top-down rows as we copy.
-    std::vector<std::uint8_t>& pixels = atlas.EditPixels();
     for (int row = 0; row < h; ++row) {
       const int dstRow = cell.y + (h - 1 - row);
       std::memcpy(&pixels[std::size_t(dstRow) * atlasWidth + cell.x], sdf + std::size_t(row) * w, std::size_t(w));
     }
-    atlas.MarkChanged();
   }
   stbtt_FreeSDF(sdf, nullptr);
+  return fits;
+}
+
+void FontAtlas::Impl::Bake(char32_t codepoint, Texture& atlas) {
+  auto it = cells.find(codepoint);
+  if (it == cells.end() || it->second.baked) return;
+  if (BakeCell(it->second, atlas.EditPixels().data())) atlas.MarkChanged();
 }
 
 namespace {
@@ -159,7 +175,46 @@ FontAtlas::FontAtlas(std::span<const std::uint8_t> ttf, float bakeSize, int padd
   fallback_ = it->second;
 }
 
-FontAtlas::~FontAtlas() = default;
+FontAtlas::~FontAtlas() { Settle(); }
+
+void FontAtlas::BakeAllInBackground() const {
+  std::lock_guard<std::mutex> lock(impl_->bakeMutex);
+  if (!impl_->bakers.empty()) return;
+  std::vector<Impl::Cell*> todo;
+  for (auto& [codepoint, cell] : impl_->cells)
+    if (!cell.baked && cell.w > 0) todo.push_back(&cell);
+  if (todo.empty()) return;
+  // Leave a core to the thread that started the bake (it has start-up work of its own).
+  const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
+  const std::size_t count = std::min<std::size_t>({cores - 1, 4, todo.size()});
+  std::uint8_t* pixels = atlas_->EditPixels().data();
+  const Impl* impl = impl_.get();
+  try {
+    for (std::size_t t = 0; t < count; ++t)
+      impl_->bakers.emplace_back([impl, todo, pixels, t, count] {
+        for (std::size_t i = t; i < todo.size(); i += count) impl->BakeCell(*todo[i], pixels);
+      });
+  } catch (const std::system_error&) {
+    // No threads here (a build without them): the threads that did start finish their share,
+    // every other cell is still baked on first use.
+  }
+  if (!impl_->bakers.empty()) impl_->baking.store(true, std::memory_order_release);
+}
+
+void FontAtlas::Settle() const {
+  if (!impl_->baking.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(impl_->bakeMutex);
+  if (impl_->bakers.empty()) return;
+  for (std::thread& baker : impl_->bakers) baker.join();
+  impl_->bakers.clear();
+  impl_->baking.store(false, std::memory_order_release);
+  atlas_->MarkChanged();
+}
+
+const std::shared_ptr<Texture>& FontAtlas::AtlasTexture() const {
+  Settle();
+  return atlas_;
+}
 
 const FontAtlas& FontAtlas::Default() {
   static const FontAtlas font(EmbeddedFontData());
@@ -167,6 +222,7 @@ const FontAtlas& FontAtlas::Default() {
 }
 
 const GlyphInfo& FontAtlas::Glyph(char32_t codepoint) const {
+  Settle();
   auto it = glyphs_.find(codepoint);
   if (it == glyphs_.end()) {
     impl_->Bake(U'?', *atlas_);

@@ -40,6 +40,14 @@ class FontAtlas {
   // The embedded Lato Black, baked on first use (main thread).
   static const FontAtlas& Default();
 
+  // Starts computing every glyph's field not computed yet on a few threads of their own (one
+  // fewer than the cores, at most four): start-up does other work meanwhile, and the first
+  // frame's text finds its glyphs ready. The first call that needs the atlas (Glyph, Kerning,
+  // AtlasTexture) waits for the threads and joins them. Call it at start-up, before anything
+  // holds the atlas texture. Does nothing while a bake runs; where no thread can be started
+  // the fields stay computed on first use.
+  void BakeAllInBackground() const;
+
   // The glyph of `codepoint`, or the fallback ('?') for one not baked.
   const GlyphInfo& Glyph(char32_t codepoint) const;
   bool HasGlyph(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
@@ -51,7 +59,7 @@ class FontAtlas {
   float LineHeight() const { return ascent_ - descent_ + lineGap_; }
 
   // The single-channel distance atlas: 0.5 on a glyph's edge, rising inside.
-  const std::shared_ptr<Texture>& AtlasTexture() const { return atlas_; }
+  const std::shared_ptr<Texture>& AtlasTexture() const;
   // How much the distance value changes per unit of text size (outline of width w, in size
   // units, is the band between 0.5 - w * this and 0.5).
   float DistanceValuePerUnit() const { return distancePerUnit_; }
@@ -59,6 +67,9 @@ class FontAtlas {
   float MaxOutline() const { return maxOutline_; }
 
  private:
+  // Waits for a background bake, if one runs.
+  void Settle() const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unordered_map<char32_t, GlyphInfo> glyphs_;
