@@ -189,14 +189,17 @@ void FontAtlas::BakeAllInBackground() const {
   const std::size_t count = std::min<std::size_t>({cores - 1, 4, todo.size()});
   std::uint8_t* pixels = atlas_->EditPixels().data();
   const Impl* impl = impl_.get();
+  auto share = [impl, todo, pixels, count](std::size_t t) {
+    for (std::size_t i = t; i < todo.size(); i += count) impl->BakeCell(*todo[i], pixels);
+  };
+  std::size_t started = 0;
   try {
-    for (std::size_t t = 0; t < count; ++t)
-      impl_->bakers.emplace_back([impl, todo, pixels, t, count] {
-        for (std::size_t i = t; i < todo.size(); i += count) impl->BakeCell(*todo[i], pixels);
-      });
+    for (; started < count; ++started) impl_->bakers.emplace_back(share, started);
   } catch (const std::system_error&) {
-    // No threads here (a build without them): the threads that did start finish their share,
-    // every other cell is still baked on first use.
+    // No (more) threads here, as in a build without them: this thread bakes the shares of
+    // the ones that did not start, now.
+    for (std::size_t t = started; t < count; ++t) share(t);
+    atlas_->MarkChanged();
   }
   if (!impl_->bakers.empty()) impl_->baking.store(true, std::memory_order_release);
 }

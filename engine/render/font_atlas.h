@@ -45,7 +45,7 @@ class FontAtlas {
   // frame's text finds its glyphs ready. The first call that needs the atlas (Glyph, Kerning,
   // AtlasTexture) waits for the threads and joins them. Call it at start-up, before anything
   // holds the atlas texture. Does nothing while a bake runs; where no thread can be started
-  // the fields stay computed on first use.
+  // (a build without threads) the calling thread bakes them before returning.
   void BakeAllInBackground() const;
 
   // The glyph of `codepoint`, or the fallback ('?') for one not baked.

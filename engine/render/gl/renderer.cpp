@@ -198,6 +198,24 @@ void Renderer::StartPrograms() {
   });
 }
 
+bool Renderer::MakeProgramsFor(const FrameList& frame) {
+  auto finished = [&] {
+    return int(meshShader_ && meshShader_->Finished()) + int(meshColoredShader_ && meshColoredShader_->Finished()) +
+           int(sprites_ && sprites_->Finished());
+  };
+  const int before = finished();
+  bool textured = false, colored = false, sprites = !frame.canvases.empty();
+  for (const ViewDraws& view : frame.views) {
+    for (const auto* items : {&view.opaque, &view.transparent})
+      for (const MeshDraw& item : *items) (item.material->texture ? textured : colored) = true;
+    sprites = sprites || !view.sprites.empty();
+  }
+  if (textured) MeshShader(true);
+  if (colored) MeshShader(false);
+  if (sprites) Sprites();
+  return finished() != before;
+}
+
 template <class Make>
 void Renderer::MakeOrDisable(Make&& make) {
   try {
@@ -219,6 +237,11 @@ void Renderer::OnRender() {
   collector_.defaultClearColor = defaultClearColor;
   collector_.Collect(width_, height_, list_);
   stats_.prepareMs = Ms(std::chrono::steady_clock::now() - start);
+  // Every program the frame needs is made before its first draw, and then the compiler lets
+  // go of its working set (Mesa keeps its library of built-in functions, a few MB, while
+  // more compiles may follow): the draws' own memory reuses it instead of adding to it. A
+  // later frame that needs another program compiles (and releases) again.
+  if (MakeProgramsFor(list_) && !gpuFailed_) glReleaseShaderCompiler();
 
   for (const ViewDraws& view : list_.views) {
     if (gpuFailed_) return;

@@ -90,6 +90,8 @@ class Renderer : public WorldSystem {
   // The programs, made on first use; null once the renderer is disabled.
   ShaderProgram* MeshShader(bool textured);
   SpriteBatch* Sprites();
+  // Makes every program `frame` draws with that is not made yet; true when it made one.
+  bool MakeProgramsFor(const FrameList& frame);
   // Runs `make` (which makes GL objects); a failure disables the renderer with one error.
   template <class Make>
   void MakeOrDisable(Make&& make);

@@ -35,6 +35,7 @@ class SpriteBatch {
     imageShader_.Finish();
     textShader_.Finish();
   }
+  bool Finished() const { return imageShader_.Finished() && textShader_.Finished(); }
   SpriteBatch(const SpriteBatch&) = delete;
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 

@@ -336,6 +336,32 @@ TEST_F(RendererTest, AProgramThatFailsToBuildSaysWhichShaderAndWhyWhenItIsFinish
   EXPECT_EQ(LiveProgramCount(), 0);  // every one is gone with its object
 }
 
+TEST_F(RendererTest, AFramesProgramsAreMadeBeforeItDrawsAndALaterFrameCanStillCompile) {
+  // Frame one shows only world text: both sprite programs (images, text), made at once.
+  FrontCamera();
+  engine::GameObject& label = world_->CreateObject("Label");
+  label.GetTransform().SetPosition({0, 0.6f, 0});
+  label.AddComponent<engine::WorldText>("I", 0.5f);
+  renderer_->OnRender();
+  EXPECT_EQ(LiveProgramCount(), 2);
+  EXPECT_GT(renderer_->Stats().spriteQuads, 0);
+
+  // Frame two adds an untextured and a textured quad: two more programs, compiled after the
+  // compiler let go of its working set at the end of frame one's compiles, and both draw.
+  auto plain = std::make_shared<Material>(glm::vec4(0.9f, 0.5f, 0.2f, 1), false);
+  auto textured = std::make_shared<Material>(glm::vec4(0.2f, 0.5f, 0.9f, 1), false);
+  textured->texture = engine::ProceduralTextures::Checker(4, 1, glm::vec4(1), glm::vec4(1));
+  MeshRenderer& left = Quad(0, plain, glm::vec3(0.5f, 0.5f, 1));
+  left.Owner().GetTransform().SetPosition({-0.5f, -0.4f, 0});
+  MeshRenderer& right = Quad(0, textured, glm::vec3(0.5f, 0.5f, 1));
+  right.Owner().GetTransform().SetPosition({0.5f, -0.4f, 0});
+  renderer_->OnRender();
+  EXPECT_EQ(LiveProgramCount(), 4);
+  EXPECT_EQ(renderer_->Stats().objects, 2);
+  ExpectColor(gl_->Pixel(kSize / 4, kSize * 3 / 10), glm::vec3(0.9f, 0.5f, 0.2f), 0.03f);
+  ExpectColor(gl_->Pixel(kSize * 3 / 4, kSize * 3 / 10), glm::vec3(0.2f, 0.5f, 0.9f), 0.03f);
+}
+
 TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   FrontCamera();
   auto broken = std::make_shared<engine::Mesh>(Primitives::Box());
