@@ -144,15 +144,16 @@ glm::vec4 ItemBadgeColor(int level) {
 
 namespace {
 
-// The pick shapes of an item's model and of its badge, made once per level: every board cell
-// holds a visual of every level, and a copy of the triangles (and, once picked, a tree) per
-// visual took more memory than the models themselves.
+// The pick shapes of an item's model and of its badge, made once per level over the shared
+// model's own arrays (the models never change once made): every board cell holds a visual of
+// every level, and a copy of the triangles (and, once picked, a tree) per visual took more
+// memory than the models themselves.
 const std::shared_ptr<const engine::CollisionMesh>& ItemShape(int level) {
   static std::array<std::shared_ptr<const engine::CollisionMesh>, kItemLevelCount> cache;
   auto& shape = cache[static_cast<std::size_t>(level)];
   if (!shape) {
     const std::shared_ptr<engine::Mesh> mesh = ItemMesh(level);
-    shape = engine::CollisionMesh::Create(mesh->positions, mesh->indices);
+    shape = engine::CollisionMesh::Borrow(mesh, mesh->positions, mesh->indices);
   }
   return shape;
 }
@@ -162,7 +163,7 @@ const std::shared_ptr<const engine::CollisionMesh>& BadgeShape(int level) {
   auto& shape = cache[static_cast<std::size_t>(level)];
   if (!shape) {
     const std::shared_ptr<engine::Mesh> mesh = ItemBadgeMesh(level);
-    shape = engine::CollisionMesh::Create(mesh->positions, mesh->indices);
+    shape = engine::CollisionMesh::Borrow(mesh, mesh->positions, mesh->indices);
   }
   return shape;
 }

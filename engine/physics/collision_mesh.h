@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -22,9 +23,14 @@ class CollisionMesh {
   // Three vertex indices per triangle. Throws EngineError when the index count is not a
   // multiple of three or an index is past the vertices.
   static std::shared_ptr<const CollisionMesh> Create(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices);
+  // The same over arrays that `owner` holds (a render mesh's, say) instead of a copy: the
+  // shape keeps `owner` alive, and the arrays must not change while it lives. Same checks.
+  static std::shared_ptr<const CollisionMesh> Borrow(std::shared_ptr<const void> owner,
+                                                     std::span<const glm::vec3> vertices,
+                                                     std::span<const uint32_t> indices);
 
-  const std::vector<glm::vec3>& Vertices() const { return vertices_; }
-  const std::vector<uint32_t>& Indices() const { return indices_; }
+  std::span<const glm::vec3> Vertices() const { return vertices_; }
+  std::span<const uint32_t> Indices() const { return indices_; }
   std::size_t TriangleCount() const { return indices_.size() / 3; }
   // Of the vertices the triangles use.
   const Aabb& Bounds() const { return bounds_; }
@@ -35,9 +41,14 @@ class CollisionMesh {
 
  private:
   CollisionMesh() = default;
+  // Checks the indices and finds the bounds of the arrays set.
+  void Validate();
 
-  std::vector<glm::vec3> vertices_;
-  std::vector<uint32_t> indices_;
+  std::vector<glm::vec3> ownVertices_;
+  std::vector<uint32_t> ownIndices_;
+  std::shared_ptr<const void> owner_;
+  std::span<const glm::vec3> vertices_;
+  std::span<const uint32_t> indices_;
   Aabb bounds_;
   mutable TriangleBvh tree_;
   mutable bool treeBuilt_ = false;

@@ -26,14 +26,12 @@ void MeshCollider::SetMesh(std::shared_ptr<const CollisionMesh> mesh) {
   ShapeChanged();
 }
 
-const std::vector<glm::vec3>& MeshCollider::Vertices() const {
-  static const std::vector<glm::vec3> none;
-  return mesh_ ? mesh_->Vertices() : none;
+std::span<const glm::vec3> MeshCollider::Vertices() const {
+  return mesh_ ? mesh_->Vertices() : std::span<const glm::vec3>();
 }
 
-const std::vector<uint32_t>& MeshCollider::Indices() const {
-  static const std::vector<uint32_t> none;
-  return mesh_ ? mesh_->Indices() : none;
+std::span<const uint32_t> MeshCollider::Indices() const {
+  return mesh_ ? mesh_->Indices() : std::span<const uint32_t>();
 }
 
 Aabb MeshCollider::UpdateWorldShape(const glm::mat4& m) {
@@ -41,7 +39,7 @@ Aabb MeshCollider::UpdateWorldShape(const glm::mat4& m) {
   toLocal_ = glm::inverse(m);
   if (!mesh_ || mesh_->Indices().empty()) return Aabb{glm::vec3(m[3]), glm::vec3(m[3])};
   // Exact bounds of the transformed vertices; cheaper than the box of a box for small meshes.
-  const std::vector<glm::vec3>& vertices = mesh_->Vertices();
+  const std::span<const glm::vec3> vertices = mesh_->Vertices();
   if (vertices.size() <= 64) {
     Aabb b;
     for (const glm::vec3& v : vertices) b.Grow(glm::vec3(m * glm::vec4(v, 1)));
@@ -53,8 +51,8 @@ Aabb MeshCollider::UpdateWorldShape(const glm::mat4& m) {
 bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                 RaycastHit& hit) const {
   if (!mesh_) return false;
-  const std::vector<glm::vec3>& vertices = mesh_->Vertices();
-  const std::vector<uint32_t>& indices = mesh_->Indices();
+  const std::span<const glm::vec3> vertices = mesh_->Vertices();
+  const std::span<const uint32_t> indices = mesh_->Indices();
   // In local space with the direction transformed but not renormalised, the ray parameter
   // is the same as in world space, so world distances are compared directly.
   const glm::vec3 o(toLocal_ * glm::vec4(origin, 1));
@@ -89,8 +87,8 @@ bool MeshCollider::RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, f
 
 void MeshCollider::GatherPieces(const Aabb& region, std::vector<ConvexShape>& out) const {
   if (!mesh_) return;
-  const std::vector<glm::vec3>& vertices = mesh_->Vertices();
-  const std::vector<uint32_t>& indices = mesh_->Indices();
+  const std::span<const glm::vec3> vertices = mesh_->Vertices();
+  const std::span<const uint32_t> indices = mesh_->Indices();
   const Aabb local = TransformBox(toLocal_, region);
   mesh_->Tree().Query(local, [&](uint32_t tri) {
     const glm::vec3 a(toWorld_ * glm::vec4(vertices[indices[3 * tri]], 1));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -26,8 +27,8 @@ class MeshCollider : public Collider {
   void SetMesh(std::shared_ptr<const CollisionMesh> mesh);
   // The shared triangles; null until a mesh is set.
   const std::shared_ptr<const CollisionMesh>& Shape() const { return mesh_; }
-  const std::vector<glm::vec3>& Vertices() const;
-  const std::vector<uint32_t>& Indices() const;
+  std::span<const glm::vec3> Vertices() const;
+  std::span<const uint32_t> Indices() const;
   std::size_t TriangleCount() const { return mesh_ ? mesh_->TriangleCount() : 0; }
   bool TwoSided() const { return twoSided_; }
   void SetTwoSided(bool twoSided) { twoSided_ = twoSided; }

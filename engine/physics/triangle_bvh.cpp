@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void TriangleBvh::Build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
+void TriangleBvh::Build(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices) {
   nodes_.clear();
   order_.clear();
   const uint32_t count = static_cast<uint32_t>(indices.size() / 3);

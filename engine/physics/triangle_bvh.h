@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -14,7 +15,7 @@ namespace engine {
 class TriangleBvh {
  public:
   // `indices` holds three vertex indices per triangle (already validated).
-  void Build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices);
+  void Build(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices);
   bool Empty() const { return nodes_.empty(); }
   const Aabb& Bounds() const { return nodes_.front().box; }
 

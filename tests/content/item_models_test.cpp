@@ -133,8 +133,9 @@ TEST_F(ItemVisualTest, EachVisualHasItsModelPickBoxShadowAndReadableBadge) {
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->TriangleCount(), renderer->mesh->TriangleCount());
     ASSERT_NE(shape->Shape(), nullptr);
-    EXPECT_EQ(shape->Vertices(), renderer->mesh->positions);
-    EXPECT_EQ(shape->Indices(), renderer->mesh->indices);
+    // The pick shape reads the model's own arrays: no copy of them per visual.
+    EXPECT_EQ(shape->Vertices().data(), renderer->mesh->positions.data());
+    EXPECT_EQ(shape->Indices().data(), renderer->mesh->indices.data());
     engine::Transform* reach = v.GetTransform().Find("Reach");
     ASSERT_NE(reach, nullptr);
     auto* pick = reach->Owner().GetComponent<engine::BoxCollider>();

@@ -214,6 +214,10 @@ TEST_F(RaycastTest, MeshRejectsBrokenIndexLists) {
   EXPECT_THROW(mesh.SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1}), EngineError);
   EXPECT_THROW(mesh.SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 3}), EngineError);
   EXPECT_EQ(mesh.TriangleCount(), 0u);
+  // Borrowed arrays get the same checks.
+  const std::vector<glm::vec3> corners{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const std::vector<uint32_t> past{0, 1, 3};
+  EXPECT_THROW(CollisionMesh::Borrow(nullptr, corners, past), EngineError);
 }
 
 TEST_F(RaycastTest, CollidersSharingOneMeshPickEachAtItsOwnPose) {
@@ -244,6 +248,21 @@ TEST_F(RaycastTest, CollidersSharingOneMeshPickEachAtItsOwnPose) {
   ASSERT_TRUE(Physics::Raycast(Ray{{0.5f, 5.5f, -3}, {0, 0, 1}}, hit));
   EXPECT_EQ(hit.object, &copy);
   EXPECT_FLOAT_EQ(hit.distance, 4);
+
+  // A shape over arrays another object holds keeps that object alive.
+  struct Arrays {
+    std::vector<glm::vec3> vertices{{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+    std::vector<uint32_t> indices{0, 1, 2};
+  };
+  auto arrays = std::make_shared<Arrays>();
+  GameObject& borrowed = world.CreateObject("borrowed");
+  borrowed.GetTransform().SetPosition({0, -5, 0});
+  borrowed.AddComponent<MeshCollider>().SetMesh(CollisionMesh::Borrow(arrays, arrays->vertices, arrays->indices));
+  std::weak_ptr<Arrays> watch = arrays;
+  arrays.reset();
+  EXPECT_FALSE(watch.expired());
+  ASSERT_TRUE(Physics::Raycast(Ray{{-0.5f, -5, -3}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.object, &borrowed);
 
   // Clearing one collider's mesh leaves the others' shape alone.
   left.GetComponent<MeshCollider>()->SetMesh(nullptr);
