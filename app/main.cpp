@@ -2,15 +2,12 @@
 // loop, in a window or headless.
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/play_modes.h"
+#include "app/scene_build_thread.h"
 #include "content/scene_registry.h"
 #include "engine/core/file_settings_backend.h"
 #include "engine/core/log.h"
@@ -43,44 +40,6 @@ int RunHeadless(engine::World& world, const app::Options& options) {
               ran / 60.0, world.ObjectCount(), gm ? gm->currentGold : 0, gm ? gm->currentIncome : 0);
   return 0;
 }
-
-#ifdef MERGERUN_HAS_WINDOW
-// Builds scene 0 on a thread of its own while the main thread opens the window: SDL, the GL
-// context and the driver behind them take about as long to start as the scene takes to
-// build, and neither needs the other. Finish() (on the main thread, before anything else
-// touches the world) waits for it and rethrows what the build threw, as an inline build
-// would have. Builds inline when no thread can be started.
-class SceneBuildThread {
- public:
-  explicit SceneBuildThread(engine::World& world) {
-    try {
-      thread_ = std::thread([this, &world] {
-        try {
-          world.LoadSceneNow(0);
-        } catch (...) {
-          error_ = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      world.LoadSceneNow(0);
-    }
-  }
-  ~SceneBuildThread() {
-    if (thread_.joinable()) thread_.join();
-  }
-  SceneBuildThread(const SceneBuildThread&) = delete;
-  SceneBuildThread& operator=(const SceneBuildThread&) = delete;
-
-  void Finish() {
-    if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
- private:
-  std::thread thread_;
-  std::exception_ptr error_;
-};
-#endif
 
 // The scenes --scene accepts, the default first.
 std::vector<app::SceneChoice> SceneChoices() {
@@ -144,7 +103,8 @@ int main(int argc, char** argv) {
       // The text's distance fields are baked meanwhile too, on threads of their own; the
       // first frame's text waits for whatever is left.
       engine::FontAtlas::Default().BakeAllInBackground();
-      SceneBuildThread build(world);
+      // The scene builds on a thread of its own while the window and GL context open.
+      app::SceneBuildThread build(world);
       engine::NativeAppOptions window;
       window.width = options.width;
       window.height = options.height;
