@@ -27,6 +27,8 @@ class HandleBase {
   bool IsAbsent() const { return GetBase() == nullptr; }
   explicit operator bool() const { return GetBase() != nullptr; }
   void Reset() { slot_ = 0, generation_ = 0; }
+  // Fetches the registry entry the handle resolves through, ahead of resolving it.
+  void Prefetch() const { HandleRegistry::Prefetch(slot_); }
   // Identity of the target, whether or not it is still alive.
   bool SameTarget(const HandleBase& other) const {
     return slot_ == other.slot_ && generation_ == other.generation_;

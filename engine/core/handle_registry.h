@@ -30,6 +30,10 @@ class HandleRegistry {
     return slot.generation == generation ? slot.object : nullptr;
   }
 
+  // Asks the memory system for the slot `index` (a hint before resolving many handles that
+  // are not in cache; it never faults).
+  static void Prefetch(uint32_t index) { __builtin_prefetch(slots_.data() + index); }
+
   static std::size_t LiveCount() { return live_; }
   // Slots released so far, ever. While it stays the same, every handle that resolved stays
   // resolvable: a system that checked its handles can skip checking them again.

@@ -203,7 +203,8 @@ void PhysicsWorld::RefreshPoses() {
     if (i < n) {
       if (Proxy& p = proxies_[i]; p.collider && (p.shapeDirty || p.transform->LastChangeStamp() > syncedStamp_)) {
         p.stale = true;
-        Prefetch(p.owner, sizeof(GameObject));  // its layer and transform
+        Prefetch(p.owner, 128);  // its layer
+        Prefetch(p.transform, sizeof(Transform));
         Prefetch(p.collider, kColliderBytes, true);
         Prefetch(&poses_[i], sizeof(glm::mat4), true);
       }
@@ -527,6 +528,8 @@ void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, bool enter) 
       // Only what a delivery reads (fetching whole objects costs more memory traffic than
       // the misses it saves): a collider's handle and owner, an object's activity flags
       // (in its first 128 bytes) and its component list.
+      ahead.a.Prefetch();
+      ahead.b.Prefetch();
       Prefetch(ahead.hint[0], 32);
       Prefetch(ahead.hint[1], 32);
       Prefetch(ahead.hint[2], 128);
