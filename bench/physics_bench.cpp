@@ -107,8 +107,10 @@ void BM_PhysicsStep10000TriggerPairs(benchmark::State& state) {
   for (auto _ : state) {
     if (mode != 0) {
       state.PauseTiming();
-      // Sphere radius 0.5 against the box face at x + 0.5: touching while dx <= 1. Both
-      // offsets stay within the broad phase's margin, so no leaf is re-inserted.
+      // Sphere radius 0.5 against the box face at x + 0.5: touching while dx <= 1. The two
+      // offsets stay within the broad phase's margin of each other, so no leaf is re-inserted
+      // after the first timed step; in mode 2 that step re-inserts every sphere once (each
+      // was inserted at 0.8), a one-time cost spread over however many iterations run.
       const bool odd = (++tick & 1) != 0;
       const float dx = mode == 1 ? (odd ? 0.80f : 0.86f) : (odd ? 0.95f : 1.03f);
       for (std::size_t i = 0; i < spheres.size(); ++i)
