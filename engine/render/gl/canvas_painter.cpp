@@ -28,7 +28,7 @@ void CanvasPainter::Quad(const CanvasFrame& frame, const glm::vec2& min, const g
 void CanvasPainter::Image(const CanvasFrame& frame, const Texture* texture, const glm::vec4& color,
                           const CanvasImageStyle& style) {
   if (color.a <= 0 || !(frame.size.x > 0) || !(frame.size.y > 0)) return;
-  batch_.SetTexture(texture ? cache_.Texture(*texture) : cache_.White());
+  batch_.SetTexture(texture ? cache_.Texture(*texture) : 0);
   const glm::vec2 textureSize = texture ? glm::vec2(texture->Width(), texture->Height()) : glm::vec2(1);
   switch (style.mode) {
     case CanvasImageMode::Sliced: {

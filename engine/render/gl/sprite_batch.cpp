@@ -25,9 +25,18 @@ void main() {
 }
 )";
 
-// Images and text are two programs, not one with a branch: a software rasteriser runs both
-// sides of a per-pixel branch, and the full-screen dimming layer and the panels would pay
-// for the text's distance-field work. Runs split where the kind changes.
+// Plain colours, textured images and text are three programs, not one with branches: a
+// software rasteriser runs every side of a per-pixel branch, and the full-screen dimming
+// layer and the panels would pay for the text's distance-field work (and a plain colour for
+// a texture fetch). Runs split where the kind changes; a run without a texture is a plain
+// colour.
+const char* kColorFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
 const char* kImageFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
@@ -73,7 +82,9 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >
 }  // namespace
 
 SpriteBatch::SpriteBatch(ShaderProgram::Wait wait)
-    : imageShader_(kVertex, kImageFragment, "sprite image", wait), textShader_(kVertex, kTextFragment, "sprite text", wait) {
+    : colorShader_(kVertex, kColorFragment, "sprite colour", wait),
+      imageShader_(kVertex, kImageFragment, "sprite image", wait),
+      textShader_(kVertex, kTextFragment, "sprite text", wait) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
@@ -164,16 +175,16 @@ int SpriteBatch::Flush() {
     ShaderProgram* bound = nullptr;
     for (const Run& run : runs_) {
       if (run.count == 0) continue;
-      ShaderProgram& shader = run.text ? textShader_ : imageShader_;
+      ShaderProgram& shader = run.text ? textShader_ : run.texture ? imageShader_ : colorShader_;
       if (&shader != bound) {
         shader.Use();
-        glUniform1i(shader.Uniform("uTexture"), 0);
+        if (&shader != &colorShader_) glUniform1i(shader.Uniform("uTexture"), 0);
         bound = &shader;
       }
       if (run.depthTest) glEnable(GL_DEPTH_TEST);
       else glDisable(GL_DEPTH_TEST);
       glUniformMatrix4fv(shader.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(run.matrix));
-      glBindTexture(GL_TEXTURE_2D, run.texture);
+      if (run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
       glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
       ++calls;
     }

@@ -1,7 +1,7 @@
 // Collects textured quads (UI images, text glyphs, particles, world labels) into one dynamic
 // vertex buffer and draws them in submission order, one draw call per run of quads that
-// share a texture, a transform, a depth mode and a kind (image or distance-field text, each
-// its own program). Needs a current GL context.
+// share a texture, a transform, a depth mode and a kind (plain colour, image or
+// distance-field text, each its own program). Needs a current GL context.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,7 @@ class SpriteBatch {
   ~SpriteBatch();
   // Waits for the batch's programs (ShaderProgram::Finish).
   void Finish() {
+    colorShader_.Finish();
     imageShader_.Finish();
     textShader_.Finish();
   }
@@ -42,6 +43,7 @@ class SpriteBatch {
   // Starts a run of quads drawn with `matrix` (pixels-to-clip for the canvas, view-projection
   // in the world) and `texture`; `depthTest` for world sprites.
   void Begin(const glm::mat4& matrix, bool depthTest);
+  // 0: the quads are their vertex colour alone (no texture is sampled).
   void SetTexture(GLuint texture);
   // Corners in the order bottom-left, bottom-right, top-right, top-left.
   void Quad(const glm::vec3 corners[4], const glm::vec2& uvMin, const glm::vec2& uvMax, const glm::vec4& color,
@@ -63,7 +65,7 @@ class SpriteBatch {
   };
   void Split();
 
-  ShaderProgram imageShader_, textShader_;
+  ShaderProgram colorShader_, imageShader_, textShader_;
   GLuint vao_ = 0, buffer_ = 0;
   std::size_t capacity_ = 0;
   std::vector<SpriteVertex> vertices_;

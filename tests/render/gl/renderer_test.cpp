@@ -337,13 +337,14 @@ TEST_F(RendererTest, AProgramThatFailsToBuildSaysWhichShaderAndWhyWhenItIsFinish
 }
 
 TEST_F(RendererTest, AFramesProgramsAreMadeBeforeItDrawsAndALaterFrameCanStillCompile) {
-  // Frame one shows only world text: both sprite programs (images, text), made at once.
+  // Frame one shows only world text: the three sprite programs (colours, images, text), made
+  // at once.
   FrontCamera();
   engine::GameObject& label = world_->CreateObject("Label");
   label.GetTransform().SetPosition({0, 0.6f, 0});
   label.AddComponent<engine::WorldText>("I", 0.5f);
   renderer_->OnRender();
-  EXPECT_EQ(LiveProgramCount(), 2);
+  EXPECT_EQ(LiveProgramCount(), 3);
   EXPECT_GT(renderer_->Stats().spriteQuads, 0);
 
   // Frame two adds an untextured and a textured quad: two more programs, compiled after the
@@ -356,7 +357,7 @@ TEST_F(RendererTest, AFramesProgramsAreMadeBeforeItDrawsAndALaterFrameCanStillCo
   MeshRenderer& right = Quad(0, textured, glm::vec3(0.5f, 0.5f, 1));
   right.Owner().GetTransform().SetPosition({0.5f, -0.4f, 0});
   renderer_->OnRender();
-  EXPECT_EQ(LiveProgramCount(), 4);
+  EXPECT_EQ(LiveProgramCount(), 5);
   EXPECT_EQ(renderer_->Stats().objects, 2);
   ExpectColor(gl_->Pixel(kSize / 4, kSize * 3 / 10), glm::vec3(0.9f, 0.5f, 0.2f), 0.03f);
   ExpectColor(gl_->Pixel(kSize * 3 / 4, kSize * 3 / 10), glm::vec3(0.2f, 0.5f, 0.9f), 0.03f);
@@ -504,13 +505,13 @@ TEST_F(CanvasRenderTest, SlicedPanelKeepsRoundCornersOverTheScene) {
 
 TEST_F(CanvasRenderTest, ProgramsStartedBeforeTheFirstFrameDrawItAndNoneIsMadeTwice) {
   renderer_->StartPrograms();
-  EXPECT_EQ(LiveProgramCount(), 4);  // both mesh and both sprite programs, handed to the driver
+  EXPECT_EQ(LiveProgramCount(), 5);  // both mesh and the three sprite programs, handed to the driver
   FrontCamera();
   Quad(0, std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.3f, 1), false));
   auto& panel = Child({8, 8}, {40, 40}).AddComponent<engine::Image>();
   panel.color = {0.95f, 0.55f, 0.25f, 1};
   renderer_->OnRender();
-  EXPECT_EQ(LiveProgramCount(), 4);
+  EXPECT_EQ(LiveProgramCount(), 5);
   ExpectColor(gl_->Pixel(24, 24), glm::vec3(0.95f, 0.55f, 0.25f));
   ExpectColor(gl_->Pixel(70, 70), glm::vec3(0.3f, 0.8f, 0.3f));
 }
