@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC  // keep stb's symbols private to this file: other parts may embed it too
@@ -41,6 +43,8 @@ struct FontAtlas::Impl {
   std::mutex bakeMutex;
   std::vector<std::thread> bakers;
   std::atomic<bool> baking{false};
+  std::atomic<std::size_t> next{0};  // the next cell of the bake's list to take
+  std::atomic<bool> stop{false};     // the atlas is wanted: take no more cells
 
   void Bake(char32_t codepoint, Texture& atlas);
   // Computes `cell`'s field into `pixels` (the atlas's, rows bottom-up); true when it wrote.
@@ -180,39 +184,60 @@ FontAtlas::~FontAtlas() { Settle(); }
 void FontAtlas::BakeAllInBackground() const {
   std::lock_guard<std::mutex> lock(impl_->bakeMutex);
   if (!impl_->bakers.empty()) return;
-  std::vector<Impl::Cell*> todo;
+  // Digits and letters first: most text is made of them, and a bake stopped by the first
+  // use of the atlas leaves the rarer signs to be baked when asked for.
+  std::vector<std::pair<char32_t, Impl::Cell*>> order;
   for (auto& [codepoint, cell] : impl_->cells)
-    if (!cell.baked && cell.w > 0) todo.push_back(&cell);
-  if (todo.empty()) return;
-  // Leave a core to the thread that started the bake (it has start-up work of its own).
-  const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
-  const std::size_t count = std::min<std::size_t>({cores - 1, 4, todo.size()});
-  std::uint8_t* pixels = atlas_->EditPixels().data();
-  const Impl* impl = impl_.get();
-  auto share = [impl, todo, pixels, count](std::size_t t) {
-    for (std::size_t i = t; i < todo.size(); i += count) impl->BakeCell(*todo[i], pixels);
+    if (!cell.baked && cell.w > 0) order.emplace_back(codepoint, &cell);
+  if (order.empty()) return;
+  auto rank = [](char32_t c) {
+    const bool common = (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    return std::pair(common ? 0 : 1, c);
   };
-  std::size_t started = 0;
+  std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+  auto todo = std::make_shared<std::vector<Impl::Cell*>>();
+  for (const auto& entry : order) todo->push_back(entry.second);
+  impl_->next.store(0);
+  impl_->stop.store(false);
+  // Two cores stay with the program's own start-up work (its window, its scene): with fewer
+  // spare cores the bake would only slow that down, and the glyphs bake on demand instead.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t count = cores > 2 ? std::min<std::size_t>({cores - 2, 4, todo->size()}) : 0;
+  std::uint8_t* pixels = atlas_->EditPixels().data();
+  Impl* impl = impl_.get();
+  auto work = [impl, todo, pixels] {
+    for (std::size_t i; !impl->stop.load(std::memory_order_relaxed) && (i = impl->next++) < todo->size();)
+      impl->BakeCell(*(*todo)[i], pixels);
+  };
   try {
-    for (; started < count; ++started) impl_->bakers.emplace_back(share, started);
+    for (std::size_t t = 0; t < count; ++t) impl_->bakers.emplace_back(work);
   } catch (const std::system_error&) {
-    // No (more) threads here, as in a build without them: this thread bakes the shares of
-    // the ones that did not start, now.
-    for (std::size_t t = started; t < count; ++t) share(t);
-    atlas_->MarkChanged();
+    // No (more) threads here: those that started share the work; with none, it waits for
+    // the glyphs' first use as without a bake.
   }
   if (!impl_->bakers.empty()) impl_->baking.store(true, std::memory_order_release);
 }
 
-void FontAtlas::Settle() const {
+void FontAtlas::JoinBakers(bool stopEarly) const {
   if (!impl_->baking.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(impl_->bakeMutex);
   if (impl_->bakers.empty()) return;
+  if (stopEarly) impl_->stop.store(true);
   for (std::thread& baker : impl_->bakers) baker.join();
   impl_->bakers.clear();
   impl_->baking.store(false, std::memory_order_release);
   atlas_->MarkChanged();
 }
+
+void FontAtlas::FinishBackgroundBake() const {
+  JoinBakers(false);
+  bool baked = false;
+  for (auto& [codepoint, cell] : impl_->cells)
+    if (!cell.baked) baked = impl_->BakeCell(cell, atlas_->EditPixels().data()) || baked;
+  if (baked) atlas_->MarkChanged();
+}
+
+void FontAtlas::Settle() const { JoinBakers(true); }
 
 const std::shared_ptr<Texture>& FontAtlas::AtlasTexture() const {
   Settle();

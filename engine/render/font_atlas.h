@@ -40,13 +40,17 @@ class FontAtlas {
   // The embedded Lato Black, baked on first use (main thread).
   static const FontAtlas& Default();
 
-  // Starts computing every glyph's field not computed yet on a few threads of their own (one
-  // fewer than the cores, at most four): start-up does other work meanwhile, and the first
-  // frame's text finds its glyphs ready. The first call that needs the atlas (Glyph, Kerning,
-  // AtlasTexture) waits for the threads and joins them. Call it at start-up, before anything
-  // holds the atlas texture. Does nothing while a bake runs; where no thread can be started
-  // (a build without threads) the calling thread bakes them before returning.
+  // Starts computing the glyphs' fields not computed yet on a few threads of their own (the
+  // cores beyond two, at most four), digits and letters first: start-up does other work
+  // meanwhile, and the first frame's text finds most of its glyphs ready. The first call that
+  // needs the atlas (Glyph, Kerning, AtlasTexture) stops the bake (each thread finishes the
+  // glyph in hand) and joins the threads; glyphs left are computed when first asked for, as
+  // without a bake. Call it at start-up, before anything holds the atlas texture. Does nothing
+  // while a bake runs, on two cores or fewer, or where no thread can be started.
   void BakeAllInBackground() const;
+  // Waits for a background bake to finish, then computes on this thread every field still
+  // missing (all of them where no bake ran).
+  void FinishBackgroundBake() const;
 
   // The glyph of `codepoint`, or the fallback ('?') for one not baked.
   const GlyphInfo& Glyph(char32_t codepoint) const;
@@ -67,8 +71,9 @@ class FontAtlas {
   float MaxOutline() const { return maxOutline_; }
 
  private:
-  // Waits for a background bake, if one runs.
+  // Stops a background bake, if one runs, and joins its threads.
   void Settle() const;
+  void JoinBakers(bool stopEarly) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

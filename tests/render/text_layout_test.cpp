@@ -63,25 +63,32 @@ TEST(FontAtlas, GlyphsAreDistanceFieldsInsideTheirAtlasCells) {
 }
 
 TEST(FontAtlas, ABackgroundBakeGivesTheFieldsOfBakingOnFirstUse) {
-  // Two atlases of the same font: one computes each glyph's field when asked for it, the
-  // other bakes them all on threads first (half a glyph asked for before, so some are done).
+  // Atlases of the same font: one computes each glyph's field when asked for it; one bakes
+  // them all on threads and is waited for (some asked for before); one is asked for a glyph
+  // at once, which stops its bake, and then for the rest.
   const auto bytes = engine::EmbeddedFontData();
-  FontAtlas lazy(bytes), background(bytes);
+  FontAtlas lazy(bytes), whole(bytes), stopped(bytes);
   std::u32string all = U"\u00D7\u00B7\u2022\u2026\u20AC\u00A3\u00E9\u00B0";  // the signs beyond ASCII
   for (char32_t c = 33; c < 127; ++c) all += c;
-  for (char32_t c : all.substr(0, all.size() / 2)) background.Glyph(c);
-  const std::uint64_t before = background.AtlasTexture()->Version();
-  background.BakeAllInBackground();
-  background.BakeAllInBackground();  // a second start while one runs does nothing
-  // The first call that needs the atlas waits for the threads; the texture is due an upload.
-  EXPECT_GT(background.AtlasTexture()->Version(), before);
   for (char32_t c : all) lazy.Glyph(c);
-  EXPECT_EQ(background.AtlasTexture()->Pixels(), lazy.AtlasTexture()->Pixels());
-  EXPECT_EQ(background.Glyph(U'M').uvMin, lazy.Glyph(U'M').uvMin);
+
+  for (char32_t c : all.substr(0, all.size() / 2)) whole.Glyph(c);
+  const std::uint64_t before = whole.AtlasTexture()->Version();
+  whole.BakeAllInBackground();
+  whole.BakeAllInBackground();  // a second start while one runs does nothing
+  whole.FinishBackgroundBake();
+  // Every field is there without asking for the rest, and the texture is due an upload.
+  EXPECT_GT(whole.AtlasTexture()->Version(), before);
+  EXPECT_EQ(whole.AtlasTexture()->Pixels(), lazy.AtlasTexture()->Pixels());
   // Nothing is left to bake: another start makes no thread and changes nothing.
-  const std::uint64_t settled = background.AtlasTexture()->Version();
-  background.BakeAllInBackground();
-  EXPECT_EQ(background.AtlasTexture()->Version(), settled);
+  const std::uint64_t settled = whole.AtlasTexture()->Version();
+  whole.BakeAllInBackground();
+  EXPECT_EQ(whole.AtlasTexture()->Version(), settled);
+
+  stopped.BakeAllInBackground();
+  EXPECT_EQ(stopped.Glyph(U'M').uvMin, lazy.Glyph(U'M').uvMin);
+  for (char32_t c : all) stopped.Glyph(c);
+  EXPECT_EQ(stopped.AtlasTexture()->Pixels(), lazy.AtlasTexture()->Pixels());
 }
 
 TEST(FontAtlas, UnknownCodePointsFallBackToTheQuestionMark) {
