@@ -142,16 +142,21 @@
 
   // The site's wasm: fetched here, at once, so the bar can follow the bytes and compiling can
   // start while they arrive (streaming), before the game's script has even arrived; every
-  // failure is shown. The game's script then instantiates the compiled module.
+  // failure is shown. The game's script then instantiates the compiled module, once the
+  // game's context is made too.
   var wasmAbort = typeof AbortController === 'function' ? new AbortController() : null;
   var compiledWasm = null;
+  var contextReady = null, contextMade = null;
   if (config.wasm && !failed) {
     compiledWasm = compileWasm(config.wasm, wasmAbort && wasmAbort.signal);
     compiledWasm.catch(function (error) {
       fail(error && error.kind ? error.kind : 'compile', String(error && error.message || error));
     });
+    contextReady = new Promise(function (resolve) { contextMade = resolve; });
     Module.instantiateWasm = function (imports, receiveInstance) {
-      compiledWasm.then(function (module) {
+      Promise.all([compiledWasm, contextReady]).then(function (ready) {
+        if (!ready[1]) return;  // no context: the panel says so, the game does not start
+        var module = ready[0];
         return WebAssembly.instantiate(module, imports).then(function (instance) {
           showProgress(1, 'Starting\u2026');
           receiveInstance(instance, module);
@@ -165,12 +170,29 @@
     };
   }
 
-  // The context, while the wasm downloads (the single-file page has its wasm inside the
-  // script that follows, so there the context is simply ready before it runs).
-  if (webGl2Api && !prepareContext()) {
-    fail('webgl', 'no WebGL2 context');
-    if (wasmAbort) wasmAbort.abort();
-    noGame();
+  // The context, made once.
+  var contextTried = false;
+  function makeContext() {
+    if (contextTried) return;
+    contextTried = true;
+    var made = webGl2Api && !!prepareContext();
+    if (webGl2Api && !made) {
+      fail('webgl', 'no WebGL2 context');
+      if (wasmAbort) wasmAbort.abort();
+      noGame();
+    }
+    if (contextMade) contextMade(made);
+  }
+  if (contextReady) {
+    // On the site, after the loading screen's first paint (making a context takes the browser
+    // tens of milliseconds that would hold the bar back) and while the wasm downloads; a
+    // hidden page runs no animation frame, hence the timer as well.
+    requestAnimationFrame(function () { setTimeout(makeContext, 0); });
+    setTimeout(makeContext, 200);
+  } else {
+    // The single-file page: its wasm is inside the script that follows, which may start the
+    // game before any paint, so the context is ready before that script runs.
+    makeContext();
   }
 
   function tagged(kind, error) {
