@@ -1,19 +1,33 @@
 #include "engine/render/gl/gpu_resource_cache.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace engine {
 namespace {
 
-// Interleaved vertex: position, normal, uv, colour as bytes.
+// Interleaved vertex, 28 bytes: position and uv as floats (uvs tile past 1), the unit normal
+// as three signed 10-bit fractions (within 0.001 of the float, under one step of 255 in the
+// light), the colour as bytes. The driver keeps a copy of every buffer, so each byte saved
+// here is saved twice.
 struct Vertex {
   float position[3];
-  float normal[3];
+  std::uint32_t normal;
   float uv[2];
   std::uint8_t color[4];
 };
+static_assert(sizeof(Vertex) == 28);
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); }
+
+// One signed normalised 10-bit field of GL_INT_2_10_10_10_REV: v in [-1, 1] as round(v * 511).
+std::uint32_t Snorm10(float v) {
+  const float c = v <= -1 ? -1.0f : v >= 1 ? 1.0f : v;
+  const auto i = static_cast<std::int32_t>(std::lround(c * 511.0f));
+  return static_cast<std::uint32_t>(i) & 0x3ffu;
+}
+
+std::uint32_t PackNormal(const glm::vec3& n) { return Snorm10(n.x) | (Snorm10(n.y) << 10) | (Snorm10(n.z) << 20); }
 
 // Fills `buffer` (bound to `target`) with `bytes` of `data`, in the storage it has when that
 // is big enough; otherwise gives it new storage of exactly this size. A mesh that changes
@@ -51,20 +65,29 @@ void GpuResourceCache::Upload(GpuMesh& gpu, const engine::Mesh& mesh) {
     const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
     const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
     const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1);
-    const Vertex v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    const Vertex v = {{p.x, p.y, p.z}, PackNormal(n), {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
     std::memcpy(staging_.data() + i * sizeof(Vertex), &v, sizeof(Vertex));
   }
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
   Fill(GL_ARRAY_BUFFER, gpu.vertexBytes, staging_.size(), staging_.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-  Fill(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBytes, mesh.indices.size() * sizeof(std::uint32_t), mesh.indices.data());
+  // Most meshes have fewer than 65536 vertices: their indices go as 16 bits, half the bytes.
+  const GLenum indexType = mesh.VertexCount() <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  gpu.indexType = indexType;
+  if (indexType == GL_UNSIGNED_SHORT) {
+    indices16_.assign(mesh.indices.begin(), mesh.indices.end());
+    Fill(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBytes, indices16_.size() * sizeof(std::uint16_t), indices16_.data());
+  } else {
+    Fill(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBytes, mesh.indices.size() * sizeof(std::uint32_t), mesh.indices.data());
+  }
   if (fresh) {
     const auto stride = GLsizei(sizeof(Vertex));
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(kNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(kUv);
     glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(kColor);

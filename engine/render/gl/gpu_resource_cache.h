@@ -21,6 +21,7 @@ namespace engine {
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
   GLsizei indexCount = 0;
+  GLenum indexType = GL_UNSIGNED_SHORT;  // GL_UNSIGNED_INT for meshes past 65536 vertices
   std::size_t vertexBytes = 0, indexBytes = 0;  // buffer storage (may exceed the data)
   std::uint64_t version = 0;
   std::weak_ptr<const void> owner;
@@ -66,6 +67,7 @@ class GpuResourceCache {
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   std::vector<std::uint8_t> staging_;  // interleaved vertices, reused from upload to upload
+  std::vector<std::uint16_t> indices16_;  // 16-bit indices, likewise
   GLuint white_ = 0;
   std::uint64_t created_ = 0, refreshed_ = 0, freed_ = 0;
 };

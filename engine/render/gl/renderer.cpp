@@ -388,7 +388,7 @@ void Renderer::DrawMeshes(const FrameLight& light, const CameraView& view, const
         glVertexAttribPointer(GpuResourceCache::kInstanceModel + k, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
       const auto count = GLsizei(end - i);
-      glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
+      glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, count);
       ++stats_.drawCalls;
       ++stats_.meshDraws;
       stats_.objects += count;

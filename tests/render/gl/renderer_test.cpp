@@ -431,6 +431,45 @@ TEST_F(RendererTest, GpuCopiesLiveAsLongAsTheirResources) {
   EXPECT_EQ(now.bytes, 0u);
 }
 
+// Indices go to the GPU as 16 bits while they fit; a mesh past 65536 vertices keeps 32, and a
+// mesh that grows past that limit (or shrinks below it) changes over in its own copy.
+TEST_F(RendererTest, MeshesPastSixteenBitIndicesDrawTheVerticesTheyName) {
+  FrontCamera();
+  auto material = std::make_shared<Material>(glm::vec4(1), false);
+  // The visible quad's corners sit after `padding` vertices that nothing draws.
+  auto quadAfter = [](std::size_t padding, const glm::vec4& color) {
+    engine::Mesh mesh;
+    mesh.positions.assign(padding, glm::vec3(5, 5, 5));
+    mesh.colors.assign(padding, glm::vec4(0, 0, 0, 1));
+    const auto base = static_cast<std::uint32_t>(padding);
+    for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(-1, 1, 0), glm::vec3(1, 1, 0), glm::vec3(1, -1, 0)}) {
+      mesh.positions.push_back(p);
+      mesh.colors.push_back(color);
+    }
+    mesh.indices = {base, base + 1, base + 2, base, base + 2, base + 3};
+    return mesh;
+  };
+  engine::GameObject& o = world_->CreateObject("Quad");
+  auto& quad = o.AddComponent<MeshRenderer>(std::make_shared<engine::Mesh>(quadAfter(70000, {0.9f, 0.5f, 0.2f, 1})),
+                                            material);
+  quad.material->cullBackFaces = false;
+  renderer_->OnRender();
+  ExpectColor(Center(), {0.9f, 0.5f, 0.2f});
+
+  for (const std::size_t padding : {std::size_t(10), std::size_t(65532), std::size_t(65533), std::size_t(90000)}) {
+    SCOPED_TRACE(padding);
+    const glm::vec4 color(0.2f, 0.5f + padding % 7 * 0.05f, 0.9f, 1);
+    engine::Mesh next = quadAfter(padding, color);
+    quad.mesh->positions = std::move(next.positions);
+    quad.mesh->colors = std::move(next.colors);
+    quad.mesh->indices = std::move(next.indices);
+    quad.mesh->MarkChanged();
+    renderer_->OnRender();
+    ExpectColor(Center(), glm::vec3(color));
+  }
+  EXPECT_EQ(renderer_->CacheStats().created, 1u);
+}
+
 TEST_F(RendererTest, ParticlesDrawAsSoftCameraFacingQuads) {
   const glm::vec3 background(0.8f, 0.9f, 0.95f);
   FrontCamera(glm::vec4(background, 1));
