@@ -20,6 +20,8 @@
 #include "engine/physics/screen.h"
 #include "engine/render/gl/gl_headers.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/render/embedded_font.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_combiner.h"
@@ -153,5 +155,18 @@ BENCHMARK(BM_Submit2000Boxes_SharedMaterials)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_Submit2000BoxesMergedIntoOneMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
+
+// The text's distance fields: a fresh atlas of the embedded font asked for every glyph it
+// holds (what a first frame's text costs, glyph by glyph, where nothing was baked ahead).
+void BM_FontAtlasEveryField(benchmark::State& state) {
+  std::u32string all = U"\u00D7\u00B7\u2022\u2026\u20AC\u00A3\u00E9\u00B0";
+  for (char32_t c = 33; c < 127; ++c) all += c;
+  for (auto _ : state) {
+    const engine::FontAtlas font(engine::EmbeddedFontData());
+    for (char32_t c : all) benchmark::DoNotOptimize(font.Glyph(c));
+  }
+  state.counters["glyphs"] = double(all.size());
+}
+BENCHMARK(BM_FontAtlasEveryField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+
 #include "engine/core/engine_error.h"
 #include "engine/render/embedded_font.h"
 #include "engine/render/font_atlas.h"
@@ -59,6 +66,41 @@ TEST(FontAtlas, GlyphsAreDistanceFieldsInsideTheirAtlasCells) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) best = std::max(best, atlas.Texel(x, y).a);
     EXPECT_GT(best, 0.6f) << "glyph " << char(c);
+  }
+}
+
+// The atlas computes its fields with its own culling; every byte must still be the one of
+// stb's reference field for the same glyph, scale, padding and distance scale (a field that
+// drifted would change how every text looks). Every glyph of the atlas, at the default bake
+// and at a small, coarse one.
+TEST(FontAtlas, FieldsAreByteForByteStbsDistanceFields) {
+  const auto bytes = engine::EmbeddedFontData();
+  stbtt_fontinfo info{};
+  ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0)));
+  std::u32string all = U"\u00D7\u00B7\u2022\u2026\u20AC\u00A3\u00E9\u00B0";
+  for (char32_t c = 33; c < 127; ++c) all += c;
+  for (const auto& [bakeSize, padding] : {std::pair(48.0f, 8), std::pair(17.0f, 3)}) {
+    const FontAtlas font(bytes, bakeSize, padding);
+    const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
+    for (char32_t c : all) {
+      const engine::GlyphInfo& g = font.Glyph(c);
+      ASSERT_EQ(g.codepoint, c);
+      int w = 0, h = 0, xoff = 0, yoff = 0;
+      unsigned char* expected =
+          stbtt_GetGlyphSDF(&info, scale, g.glyphIndex, padding, 128, 128.0f / padding, &w, &h, &xoff, &yoff);
+      ASSERT_NE(expected, nullptr) << "glyph " << std::uint32_t(c);
+      const auto& atlas = *font.AtlasTexture();
+      const int x0 = int(g.uvMin.x * atlas.Width() + 0.5f), y0 = int(g.uvMin.y * atlas.Height() + 0.5f);
+      ASSERT_EQ(int(g.uvMax.x * atlas.Width() + 0.5f) - x0, w);
+      ASSERT_EQ(int(g.uvMax.y * atlas.Height() + 0.5f) - y0, h);
+      int differing = 0;
+      for (int row = 0; row < h; ++row)  // the atlas runs bottom-up, stb's field top-down
+        for (int x = 0; x < w; ++x)
+          differing += atlas.Pixels()[std::size_t(y0 + h - 1 - row) * atlas.Width() + std::size_t(x0 + x)] !=
+                       expected[row * w + x];
+      stbtt_FreeSDF(expected, nullptr);
+      EXPECT_EQ(differing, 0) << "glyph " << std::uint32_t(c) << " at " << bakeSize << " px";
+    }
   }
 }
 
