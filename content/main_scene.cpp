@@ -1,6 +1,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/models/item_models.h"
+#include "content/models/lazy_model.h"
 #include "content/models/model_kit.h"
 #include "content/models/palette.h"
 #include "content/models/props_model.h"
@@ -96,9 +97,19 @@ Collectable& PopupTemplate(World& world, const char* name, float size) {
   return popup;
 }
 
+// A child of `part` with a trigger box around its opaque mesh, on layer `layerIndex`.
+void FitShoeBox(GameObject& part, int layerIndex) {
+  auto* renderer = part.GetComponent<engine::MeshRenderer>();
+  if (!renderer || !renderer->mesh || renderer->material->transparent) return;
+  const engine::MeshBounds b = renderer->mesh->Bounds();
+  GameObject& box = part.GetWorld().CreateObject("ShoesDrop", &part.GetTransform());
+  box.SetLayer(layerIndex);
+  Box(box, b.Size(), true, b.Center());
+}
+
 // Gives every mesh below a shin joint (the shin, the ankle and each shoe model) a child with a
-// trigger box around that mesh, on `layer`.
-void FitShoeBoxes(World& world, engine::Transform& runner, engine::LayerMask layer) {
+// trigger box around that mesh, on `layer`; a shoe model not made yet gets its box when it is.
+void FitShoeBoxes(engine::Transform& runner, engine::LayerMask layer) {
   int layerIndex = 0;
   while (layerIndex < 31 && !(layer.bits & (1u << layerIndex))) ++layerIndex;
   std::vector<std::pair<engine::Transform*, bool>> stack{{&runner, false}};
@@ -107,12 +118,11 @@ void FitShoeBoxes(World& world, engine::Transform& runner, engine::LayerMask lay
     stack.pop_back();
     const bool shin = belowShin || t->Owner().Name() == "LeftShin" || t->Owner().Name() == "RightShin";
     for (std::size_t i = 0; i < t->ChildCount(); ++i) stack.emplace_back(&t->Child(i), shin);
-    auto* renderer = t->Owner().GetComponent<engine::MeshRenderer>();
-    if (!shin || !renderer || !renderer->mesh || renderer->material->transparent) continue;
-    const engine::MeshBounds b = renderer->mesh->Bounds();
-    GameObject& box = world.CreateObject("ShoesDrop", t);
-    box.SetLayer(layerIndex);
-    Box(box, b.Size(), true, b.Center());
+    if (!shin) continue;
+    if (auto* lazy = t->Owner().GetComponent<LazyModel>(); lazy && !lazy->Built())
+      lazy->Then([layerIndex](GameObject& part) { FitShoeBox(part, layerIndex); });
+    else
+      FitShoeBox(t->Owner(), layerIndex);
   }
 }
 
@@ -181,12 +191,10 @@ void BuildMainScene(World& world) {
 
     GameObject& itemObject = At(world, ("Item" + std::to_string(n)).c_str(), home);
     auto& item = itemObject.AddComponent<Element>();
-    for (GameObject* visual : BuildItemVisuals(world, &itemObject.GetTransform())) {
-      visual->SetLayer(L::kItemLayer);
-      visual->GetTransform().Find("Reach")->Owner().SetLayer(L::kItemReachLayer);
-      visual->GetTransform().Find("Badge")->Owner().SetLayer(L::kItemLayer);
+    // Made as the game shows them (a fresh board shows none before the first tap).
+    for (GameObject* visual :
+         BuildItemVisuals(world, &itemObject.GetTransform(), {L::kItemLayer, L::kItemReachLayer}))
       item.visuals.emplace_back(visual);
-    }
     item.gridNumber = n;
     item.grid = &box;
     item.mGrid = &grid;
@@ -263,7 +271,7 @@ void BuildMainScene(World& world) {
   // The lower legs and every shoe model also carry a box of their own mesh on the shoes layer,
   // moving with the stride: a heel kicked up past the slab's top still takes shoes (the shoes
   // area is tried before the clothes area).
-  FitShoeBoxes(world, runnerObject.GetTransform(), engine::LayerMask::Of(L::kShoesLayer));
+  FitShoeBoxes(runnerObject.GetTransform(), engine::LayerMask::Of(L::kShoesLayer));
   BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Shoes);
   BuildDropAreaMarker(world, &runnerObject.GetTransform(), DropAreaKind::Clothes);
   GameObject& clothesArea =

@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "content/models/clothes_models.h"
+#include "content/models/lazy_model.h"
 #include "content/models/model_kit.h"
 #include "content/models/model_shapes.h"
 #include "content/models/palette.h"
@@ -183,12 +184,14 @@ std::shared_ptr<engine::Mesh> ItemBadgeMesh(int level) {
   return mesh;
 }
 
-engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Transform* parent) {
-  CheckLevel(level);
-  char name[8];
-  std::snprintf(name, sizeof name, "Item%02d", level);
+namespace {
+
+// Gives `visual` (named, placed and on its layer) the parts that show `level`; see
+// BuildItemVisual.
+void FillItemVisual(engine::GameObject& visual, int level, const ItemVisualLayers& layers) {
+  engine::World& world = visual.GetWorld();
   const std::shared_ptr<engine::Mesh> mesh = ItemMesh(level);
-  engine::GameObject& visual = ModelKit::MeshObject(world, name, parent, mesh, ModelKit::VertexLit());
+  visual.AddComponent<engine::MeshRenderer>(mesh, ModelKit::VertexLit());
   engine::Transform* t = &visual.GetTransform();
 
   const engine::MeshBounds bounds = mesh->Bounds();
@@ -202,6 +205,7 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
   // the model (a box deeper than the model would stand out above it on the screen, over the
   // item behind). Tried only where no model's shape is under the finger.
   engine::GameObject& reach = world.CreateObject("Reach", t);
+  reach.SetLayer(layers.reach);
   auto& box = reach.AddComponent<engine::BoxCollider>();
   box.SetCenter(bounds.Center());
   box.SetSize({std::max(size.x, 0.9f), size.y, size.z});
@@ -219,6 +223,7 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
   engine::GameObject& badge = ModelKit::MeshObject(world, "Badge", t, ItemBadgeMesh(level), ModelKit::VertexLit(),
                                                    vec3(0.36f, 0.42f, std::min(bounds.min.z, -0.3f) - 0.06f),
                                                    vec3(-50, 0, 0));
+  badge.SetLayer(layers.model);
   // The badge is drawn in front of its model, over what lies behind: it picks its item too.
   auto& badgeShape = badge.AddComponent<engine::MeshCollider>();
   badgeShape.SetMesh(BadgeShape(level));
@@ -229,15 +234,35 @@ engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Tra
   text.color = palette::kOffWhite;
   text.outlineColor = palette::kNavy;
   text.outlineWidth = 0.14f;
+}
+
+engine::GameObject& ItemVisualObject(engine::World& world, int level, engine::Transform* parent, int layer) {
+  CheckLevel(level);
+  char name[8];
+  std::snprintf(name, sizeof name, "Item%02d", level);
+  engine::GameObject& visual = world.CreateObject(name, parent);
+  visual.SetLayer(layer);
   return visual;
 }
 
-std::vector<engine::GameObject*> BuildItemVisuals(engine::World& world, engine::Transform* parent) {
+}  // namespace
+
+engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Transform* parent,
+                                    const ItemVisualLayers& layers) {
+  engine::GameObject& visual = ItemVisualObject(world, level, parent, layers.model);
+  FillItemVisual(visual, level, layers);
+  return visual;
+}
+
+std::vector<engine::GameObject*> BuildItemVisuals(engine::World& world, engine::Transform* parent,
+                                                  const ItemVisualLayers& layers) {
   std::vector<engine::GameObject*> visuals;
   visuals.reserve(kItemLevelCount);
   for (int level = 0; level < kItemLevelCount; ++level) {
-    engine::GameObject& v = BuildItemVisual(world, level, parent);
+    engine::GameObject& v = ItemVisualObject(world, level, parent, layers.model);
+    // Hidden before its parts are promised: nothing is made until the game shows it.
     v.SetActive(false);
+    v.AddComponent<LazyModel>([level, layers](engine::GameObject& visual) { FillItemVisual(visual, level, layers); });
     visuals.push_back(&v);
   }
   return visuals;

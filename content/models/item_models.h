@@ -28,16 +28,27 @@ std::string ItemBadgeText(int level);
 // The badge colour: the rarity ramp by tier; electric blue for 14, warning red for 15.
 glm::vec4 ItemBadgeColor(int level);
 
-// A child of `parent` (named "Item00".."Item15") at unit local scale that shows `level`:
-// a MeshRenderer with the item mesh and a MeshCollider of the same triangles (the exact pick
-// shape) on the object itself, a child "Reach" with a trigger BoxCollider around the model (at
-// least 0.9 wide for a fingertip, as deep and tall as the model; the caller puts the object on
-// the item layer and "Reach" on a layer of its own), and children "Shadow" (contact shadow), "Badge" (disc,
-// with a MeshCollider of its own: it picks its item where it is drawn; the caller puts it on the item layer)
-// with "Badge/Digit" (a camera-facing WorldText), and for 14 a "Glow". Active when made.
+// The layers of an item visual's parts: the model and its badge pick the item on `model`;
+// the wider "Reach" box on a layer of its own, tried where no model is under the finger.
+struct ItemVisualLayers {
+  int model = 0;
+  int reach = 0;
+};
+
+// A child of `parent` (named "Item00".."Item15", on layers.model) at unit local scale that
+// shows `level`: a MeshRenderer with the item mesh and a MeshCollider of the same triangles
+// (the exact pick shape) on the object itself, a child "Reach" (on layers.reach) with a
+// trigger BoxCollider around the model (at least 0.9 wide for a fingertip, as deep and tall
+// as the model), and children "Shadow" (contact shadow), "Badge" (disc on layers.model, with a
+// MeshCollider of its own: it picks its item where it is drawn) with "Badge/Digit" (a
+// camera-facing WorldText), and for 14 a "Glow". Active when made.
 // Throws engine::EngineError for a level outside 0..15.
-engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Transform* parent);
-// All 16 visuals as children of `parent`, index = level, every one hidden (the game shows one).
-std::vector<engine::GameObject*> BuildItemVisuals(engine::World& world, engine::Transform* parent);
+engine::GameObject& BuildItemVisual(engine::World& world, int level, engine::Transform* parent,
+                                    const ItemVisualLayers& layers = {});
+// All 16 visuals as children of `parent`, index = level, every one hidden (the game shows
+// one). Each is the named object on its layer with a LazyModel: its parts (as above) are
+// made when it is first shown, so a board pays only for the levels it shows.
+std::vector<engine::GameObject*> BuildItemVisuals(engine::World& world, engine::Transform* parent,
+                                                  const ItemVisualLayers& layers = {});
 
 }  // namespace content

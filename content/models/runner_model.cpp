@@ -6,6 +6,7 @@
 
 #include "content/models/active_twin.h"
 #include "content/models/clothes_models.h"
+#include "content/models/lazy_model.h"
 #include "content/models/model_kit.h"
 #include "content/models/model_shapes.h"
 #include "content/models/palette.h"
@@ -13,6 +14,7 @@
 #include "content/models/runner_rig.h"
 #include "content/models/shoe_models.h"
 #include "engine/render/mesh_combiner.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 
 namespace content {
@@ -99,29 +101,92 @@ struct RunnerMeshes {
   MeshPtr shin = ModelKit::Share(ShinMesh());
   MeshPtr upperArm = ModelKit::Share(UpperArmMesh());
   MeshPtr forearm = ModelKit::Share(ForearmMesh());
-  std::array<MeshPtr, ClothesModels::kTiers> torso, leftSleeve, rightSleeve, leftFore, rightFore;
-  std::array<MeshPtr, ShoeModels::kTiers> shoe;
-
-  RunnerMeshes() {
-    for (int t = 0; t < ClothesModels::kTiers; ++t) {
-      // The clothes are modelled facing -Z (the viewer); the runner faces +Z.
-      MeshCombiner c;
-      c.Add(ClothesModels::Torso(t, Rig::kTorsoSize), vec3(0, Rig::kTorsoHem, 0), vec3(0, 180, 0));
-      torso[t] = ModelKit::Share(c.Build());
-      leftSleeve[t] = ModelKit::Share(ClothesModels::UpperSleeve(t, -1, Rig::kArmRadius, Rig::kUpperArm));
-      rightSleeve[t] = ModelKit::Share(ClothesModels::UpperSleeve(t, 1, Rig::kArmRadius, Rig::kUpperArm));
-      if (ClothesModels::HasLongSleeves(t)) {
-        leftFore[t] = ModelKit::Share(ClothesModels::ForeSleeve(t, -1, Rig::kArmRadius, Rig::kForearm));
-        rightFore[t] = ModelKit::Share(ClothesModels::ForeSleeve(t, 1, Rig::kArmRadius, Rig::kForearm));
-      }
-    }
-    for (int t = 0; t < ShoeModels::kTiers; ++t) shoe[t] = ModelKit::Share(ShoeModels::Shoe(t, true));
-  }
 };
 
 const RunnerMeshes& Meshes() {
   static const RunnerMeshes meshes;
   return meshes;
+}
+
+// One clothes tier's pieces, made the first time the tier is worn and shared from then on.
+struct ClothesMeshes {
+  MeshPtr torso, leftSleeve, rightSleeve, leftFore, rightFore;
+};
+
+const ClothesMeshes& Clothes(int t) {
+  static std::array<ClothesMeshes, ClothesModels::kTiers> cache;
+  ClothesMeshes& m = cache[static_cast<std::size_t>(t)];
+  if (!m.torso) {
+    // The clothes are modelled facing -Z (the viewer); the runner faces +Z.
+    MeshCombiner c;
+    c.Add(ClothesModels::Torso(t, Rig::kTorsoSize), vec3(0, Rig::kTorsoHem, 0), vec3(0, 180, 0));
+    m.torso = ModelKit::Share(c.Build());
+    m.leftSleeve = ModelKit::Share(ClothesModels::UpperSleeve(t, -1, Rig::kArmRadius, Rig::kUpperArm));
+    m.rightSleeve = ModelKit::Share(ClothesModels::UpperSleeve(t, 1, Rig::kArmRadius, Rig::kUpperArm));
+    if (ClothesModels::HasLongSleeves(t)) {
+      m.leftFore = ModelKit::Share(ClothesModels::ForeSleeve(t, -1, Rig::kArmRadius, Rig::kForearm));
+      m.rightFore = ModelKit::Share(ClothesModels::ForeSleeve(t, 1, Rig::kArmRadius, Rig::kForearm));
+    }
+  }
+  return m;
+}
+
+const MeshPtr& ShoeMesh(int t) {
+  static std::array<MeshPtr, ShoeModels::kTiers> cache;
+  MeshPtr& mesh = cache[static_cast<std::size_t>(t)];
+  if (!mesh) mesh = ModelKit::Share(ShoeModels::Shoe(t, true));
+  return mesh;
+}
+
+engine::GameObject& Empty(engine::World& world, const char* name, engine::Transform& parent, const vec3& at) {
+  engine::GameObject& o = world.CreateObject(name, &parent);
+  o.GetTransform().SetLocalPosition(at);
+  return o;
+}
+
+// The objects of clothes tier `t` under `piece` (the torso's child named after the tier): the
+// sleeves at the shoulders (and elbows). They exist from the start, models or not, so the
+// clips that swing them find them.
+void ClothesJoints(engine::GameObject& piece, int t) {
+  engine::World& world = piece.GetWorld();
+  const vec3 elbow = Rig::kJoints[Rig::kLeftForearm].rest;
+  engine::GameObject& left = Empty(world, Rig::kLeftSleeve, piece.GetTransform(), Rig::kJoints[Rig::kLeftArm].rest);
+  engine::GameObject& right = Empty(world, Rig::kRightSleeve, piece.GetTransform(), Rig::kJoints[Rig::kRightArm].rest);
+  if (ClothesModels::HasLongSleeves(t)) {
+    Empty(world, Rig::kLeftForeSleeve, left.GetTransform(), elbow);
+    Empty(world, Rig::kRightForeSleeve, right.GetTransform(), elbow);
+  }
+}
+
+// Clothes tier `t`'s models on the objects ClothesJoints made.
+void FillClothes(engine::GameObject& piece, int t) {
+  const ClothesMeshes& m = Clothes(t);
+  const auto wear = [](engine::Transform* part, const MeshPtr& mesh) {
+    if (part && mesh) part->Owner().AddComponent<engine::MeshRenderer>(mesh, ModelKit::VertexLit());
+  };
+  engine::Transform* left = piece.GetTransform().Find(Rig::kLeftSleeve);
+  engine::Transform* right = piece.GetTransform().Find(Rig::kRightSleeve);
+  wear(&piece.GetTransform(), m.torso);
+  wear(left, m.leftSleeve);
+  wear(right, m.rightSleeve);
+  wear(left ? left->Find(Rig::kLeftForeSleeve) : nullptr, m.leftFore);
+  wear(right ? right->Find(Rig::kRightForeSleeve) : nullptr, m.rightFore);
+}
+
+// An object at `at` under `parent`, showing its parts now (`shown`) or, hidden, when it is
+// first shown.
+engine::GameObject& Piece(engine::World& world, const std::string& name, engine::Transform* parent, bool shown,
+                          const vec3& at, const vec3& scale, LazyModel::Builder fill) {
+  engine::GameObject& o = world.CreateObject(name, parent);
+  o.GetTransform().SetLocalPosition(at);
+  o.GetTransform().SetLocalScale(scale);
+  if (shown) {
+    fill(o);
+  } else {
+    o.SetActive(false);
+    o.AddComponent<LazyModel>(std::move(fill));
+  }
+  return o;
 }
 
 engine::GameObject& Joint(engine::World& world, int joint, engine::GameObject& parent, const MeshPtr& mesh) {
@@ -169,36 +234,28 @@ RunnerModel BuildRunner(engine::World& world, engine::Transform* parent) {
     ankles[side] = &Joint(world, legs[side][2], shin, nullptr);
   }
 
-  // Clothes: the torso piece with its sleeves at the shoulders (and elbows).
-  const vec3 elbow = Rig::kJoints[Rig::kLeftForearm].rest;
+  // Clothes and shoes: the first tier is worn from the start; the others are made when the
+  // runner first wears them.
   for (int t = 0; t < ClothesModels::kTiers; ++t) {
-    engine::GameObject& piece =
-        ModelKit::MeshObject(world, Rig::ClothesName(t), &r.torso->GetTransform(), m.torso[t], ModelKit::VertexLit());
-    engine::GameObject& left = ModelKit::MeshObject(world, Rig::kLeftSleeve, &piece.GetTransform(), m.leftSleeve[t],
-                                                    ModelKit::VertexLit(), Rig::kJoints[Rig::kLeftArm].rest);
-    engine::GameObject& right = ModelKit::MeshObject(world, Rig::kRightSleeve, &piece.GetTransform(), m.rightSleeve[t],
-                                                     ModelKit::VertexLit(), Rig::kJoints[Rig::kRightArm].rest);
-    if (m.leftFore[t]) {
-      ModelKit::MeshObject(world, Rig::kLeftForeSleeve, &left.GetTransform(), m.leftFore[t], ModelKit::VertexLit(),
-                           elbow);
-      ModelKit::MeshObject(world, Rig::kRightForeSleeve, &right.GetTransform(), m.rightFore[t], ModelKit::VertexLit(),
-                           elbow);
-    }
-    piece.SetActive(t == 0);
+    engine::GameObject& piece = Piece(world, Rig::ClothesName(t), &r.torso->GetTransform(), t == 0, vec3(0), vec3(1),
+                                      [t](engine::GameObject& o) {
+                                        ClothesJoints(o, t);
+                                        FillClothes(o, t);
+                                      });
+    if (t > 0) ClothesJoints(piece, t);
     r.clothes.push_back(&piece);
   }
 
   // Shoes: the listed model on the left foot, its twin on the right.
   const vec3 shoeScale(Rig::kShoeScale);
   for (int t = 0; t < ShoeModels::kTiers; ++t) {
-    engine::GameObject& twin = ModelKit::MeshObject(world, Rig::ShoesName(t, true), &ankles[1]->GetTransform(),
-                                                    m.shoe[t], ModelKit::VertexLit(), Rig::kShoeOffset, vec3(0),
-                                                    shoeScale);
-    twin.SetActive(t == 0);
-    engine::GameObject& shoe = ModelKit::MeshObject(world, Rig::ShoesName(t, false), &ankles[0]->GetTransform(),
-                                                    m.shoe[t], ModelKit::VertexLit(), Rig::kShoeOffset, vec3(0),
-                                                    shoeScale);
-    shoe.SetActive(t == 0);
+    const auto fill = [t](engine::GameObject& shoe) {
+      shoe.AddComponent<engine::MeshRenderer>(ShoeMesh(t), ModelKit::VertexLit());
+    };
+    engine::GameObject& twin =
+        Piece(world, Rig::ShoesName(t, true), &ankles[1]->GetTransform(), t == 0, Rig::kShoeOffset, shoeScale, fill);
+    engine::GameObject& shoe =
+        Piece(world, Rig::ShoesName(t, false), &ankles[0]->GetTransform(), t == 0, Rig::kShoeOffset, shoeScale, fill);
     shoe.AddComponent<ActiveTwin>(twin);
     r.shoes.push_back(&shoe);
   }

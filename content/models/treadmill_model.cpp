@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 #include <string>
 
+#include "content/models/lazy_model.h"
 #include "content/models/model_kit.h"
 #include "content/models/model_shapes.h"
 #include "content/models/palette.h"
@@ -221,16 +222,30 @@ BeltModel MakeBelt(engine::World& world, engine::Transform* parent, const char* 
 
 }  // namespace
 
-engine::GameObject& BuildTreadmillLevel(engine::World& world, int level, engine::Transform* parent) {
+namespace {
+
+void CheckTreadmillLevel(int level) {
   if (level < 0 || level >= kTreadmillLevelCount)
     throw engine::EngineError("treadmill level " + std::to_string(level) + " has no model (levels are 0..3)");
+}
+
+// The parts of level `level` under its root "TreadmillN".
+void FillTreadmillLevel(engine::GameObject& root, int level) {
   static std::array<std::shared_ptr<engine::Mesh>, kTreadmillLevelCount> frames, lights;
-  engine::GameObject& root = world.CreateObject("Treadmill" + std::to_string(level), parent);
+  engine::World& world = root.GetWorld();
   ModelKit::MeshObject(world, "Frame", &root.GetTransform(), CachedMesh(frames, level, FrameMesh),
                        ModelKit::VertexLit());
   ModelKit::MeshObject(world, "Lights", &root.GetTransform(), CachedMesh(lights, level, LightsMesh),
                        ModelKit::VertexUnlit());
   ModelKit::Shadow(world, &root.GetTransform(), 1.0f, vec3(0), {1.0f, 1.9f});
+}
+
+}  // namespace
+
+engine::GameObject& BuildTreadmillLevel(engine::World& world, int level, engine::Transform* parent) {
+  CheckTreadmillLevel(level);
+  engine::GameObject& root = world.CreateObject("Treadmill" + std::to_string(level), parent);
+  FillTreadmillLevel(root, level);
   return root;
 }
 
@@ -262,9 +277,12 @@ BeltModel BuildOilBelt(engine::World& world, engine::Transform* parent) {
 TreadmillModel BuildTreadmillModel(engine::World& world, engine::Transform* parent) {
   TreadmillModel t;
   t.root = &world.CreateObject("Treadmill", parent);
-  for (int level = 0; level < kTreadmillLevelCount; ++level) {
-    engine::GameObject& model = BuildTreadmillLevel(world, level, &t.root->GetTransform());
-    model.SetActive(level == 0);
+  t.levels.push_back(&BuildTreadmillLevel(world, 0, &t.root->GetTransform()));
+  // The later levels are made when an upgrade (or a save) first shows them.
+  for (int level = 1; level < kTreadmillLevelCount; ++level) {
+    engine::GameObject& model = world.CreateObject("Treadmill" + std::to_string(level), &t.root->GetTransform());
+    model.SetActive(false);
+    model.AddComponent<LazyModel>([level](engine::GameObject& root) { FillTreadmillLevel(root, level); });
     t.levels.push_back(&model);
   }
   t.runningBelt = BuildRunningBelt(world, &t.root->GetTransform());

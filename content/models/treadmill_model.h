@@ -33,7 +33,9 @@ struct BeltModel {
 
 struct TreadmillModel {
   engine::GameObject* root = nullptr;  // "Treadmill"
-  std::vector<engine::GameObject*> levels;  // index = treadmill level 0..3; level 0 shown
+  // Index = treadmill level 0..3; level 0 shown. Levels 1..3 are hidden LazyModels: their
+  // parts are made when they are first shown.
+  std::vector<engine::GameObject*> levels;
   BeltModel runningBelt;  // "RunningBelt", shown
   BeltModel oilBelt;      // "OilBelt", hidden
 };

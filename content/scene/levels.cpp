@@ -7,9 +7,11 @@ namespace content {
 std::vector<engine::Handle<LevelObject>> BuildLevelTemplates(engine::World& world) {
   std::vector<engine::Handle<LevelObject>> levels;
   for (int index = 0; index < kRoomThemeCount; ++index) {
-    engine::GameObject& root = world.CreateTemplate(LevelRoomTheme(index).name);
-    engine::GameObject& decor = BuildLevelDecor(world, &root.GetTransform(), index);
-    PlaceAmbientProps(world, &decor.GetTransform(), index);
+    // A load plays one level: each room is made when the level manager copies it.
+    engine::GameObject& root = world.CreateTemplate(LevelRoomTheme(index).name, [index](engine::GameObject& room) {
+      engine::GameObject& decor = BuildLevelDecor(room.GetWorld(), &room.GetTransform(), index);
+      PlaceAmbientProps(room.GetWorld(), &decor.GetTransform(), index);
+    });
     levels.emplace_back(root.AddComponent<LevelObject>());
   }
   return levels;

@@ -21,8 +21,10 @@ void RegisterUiSprites() {
   engine::RoundedRectStyle pill = panel;
   pill.radius = 31;
   pill.bevel = 0;
-  SpriteLibrary::Register("Pill", ProceduralTextures::RoundedRect(pill));
-  SpriteLibrary::Register("Circle", ProceduralTextures::RoundedRect(pill));
+  // A full pill of a square is a circle: one texture serves both names.
+  const std::shared_ptr<engine::Texture> round = ProceduralTextures::RoundedRect(pill);
+  SpriteLibrary::Register("Pill", round);
+  SpriteLibrary::Register("Circle", round);
   engine::RoundedRectStyle coin = pill;
   coin.fill = glm::vec4(1.0f, 0.82f, 0.22f, 1);
   coin.outlineColor = glm::vec4(0.85f, 0.55f, 0.1f, 1);

@@ -6,6 +6,7 @@
 // descendants run no lifecycle hooks and no scene lookup finds them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -121,6 +122,7 @@ class GameObject final : public ObjectBase {
   std::size_t worldIndex_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::function<void(GameObject&)> fill_;  // a template's content, made on its first copy
 };
 
 }  // namespace engine

@@ -69,8 +69,24 @@ GameObject& World::CreateObject(std::string name, Transform* parent) { return Ne
 
 GameObject& World::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
 
+GameObject& World::CreateTemplate(std::string name, std::function<void(GameObject&)> fill) {
+  GameObject& root = NewObject(std::move(name), nullptr, true);
+  root.fill_ = std::move(fill);
+  return root;
+}
+
+void World::FillTemplate(GameObject& templateRoot) {
+  if (!templateRoot.fill_) return;
+  // Taken out first: it runs once, even when it throws.
+  const std::function<void(GameObject&)> fill = std::move(templateRoot.fill_);
+  templateRoot.fill_ = nullptr;
+  fill(templateRoot);
+}
+
 GameObject& World::CopyTree(const GameObject& original, Transform* parent, CloneContext& context,
                             std::vector<Component*>& copied) {
+  // The world owns every object: a const original is still its own to fill.
+  if (original.fill_) FillTemplate(const_cast<GameObject&>(original));
   auto object = std::make_unique<GameObject>(*this, original.name_);
   GameObject& copy = *object;
   copy.worldIndex_ = objects_.size();

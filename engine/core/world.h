@@ -45,6 +45,15 @@ class World {
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Content kept for copying; see GameObject.
   GameObject& CreateTemplate(std::string name);
+  // A template whose content is made when it is first needed: `fill` gets the template's
+  // root and makes its children and components the first time the template is copied
+  // (Instantiate, also as part of a larger copy) or FillTemplate is called, and never again.
+  // Until then the template holds only what was put on the root meanwhile. A scene can
+  // offer many templates and pay only for those it copies. An exception from `fill` leaves
+  // the template as far as `fill` got and goes to the caller of the copy.
+  GameObject& CreateTemplate(std::string name, std::function<void(GameObject&)> fill);
+  // Runs the template's pending fill now, if it has one (see CreateTemplate).
+  void FillTemplate(GameObject& templateRoot);
   // Deep copy of `original` and its descendants with their components' field values; handles
   // inside the copy that pointed into the original now point at the copy. The copy is a scene
   // object (never a template); its components are created as if added now.

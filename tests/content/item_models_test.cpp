@@ -172,27 +172,47 @@ TEST_F(ItemVisualTest, EachVisualHasItsModelPickBoxShadowAndReadableBadge) {
   }
 }
 
-TEST_F(ItemVisualTest, AllSixteenVisualsAreMadeHiddenInLevelOrder) {
-  const auto visuals = content::BuildItemVisuals(world, &holder->GetTransform());
+TEST_F(ItemVisualTest, AllSixteenVisualsAreMadeHiddenInLevelOrderAndFilledWhenFirstShown) {
+  const content::ItemVisualLayers layers{5, 6};
+  const auto visuals = content::BuildItemVisuals(world, &holder->GetTransform(), layers);
   ASSERT_EQ(visuals.size(), 16u);
   EXPECT_EQ(holder->GetTransform().ChildCount(), 16u);
   for (int level = 0; level < kItemLevelCount; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     EXPECT_FALSE(visuals[level]->ActiveSelf());
-    EXPECT_EQ(visuals[level]->GetComponent<engine::MeshRenderer>()->mesh, content::ItemMesh(level));
+    EXPECT_EQ(visuals[level]->Name(), (level < 10 ? "Item0" : "Item") + std::to_string(level));
+    EXPECT_EQ(visuals[level]->Layer(), layers.model);
     EXPECT_EQ(visuals[level]->GetTransform().LocalPosition(), glm::vec3(0));
+    // Nothing of the model is made while it is hidden.
+    EXPECT_EQ(visuals[level]->GetComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_EQ(visuals[level]->GetTransform().ChildCount(), 0u);
   }
-  // Showing one shows its badge text; the others stay out of every query.
+  // Showing one makes it whole at once, on the layers asked for; the others stay out of
+  // every query.
   visuals[9]->SetActive(true);
+  ASSERT_NE(visuals[9]->GetComponent<engine::MeshRenderer>(), nullptr);
+  EXPECT_EQ(visuals[9]->GetComponent<engine::MeshRenderer>()->mesh, content::ItemMesh(9));
+  ASSERT_NE(visuals[9]->GetComponent<engine::MeshCollider>(), nullptr);
+  EXPECT_EQ(visuals[9]->GetTransform().Find("Reach")->Owner().Layer(), layers.reach);
+  EXPECT_EQ(visuals[9]->GetTransform().Find("Badge")->Owner().Layer(), layers.model);
   const auto texts = world.FindComponents<engine::WorldText>();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0]->text, "3");
+  EXPECT_EQ(visuals[8]->GetComponent<engine::MeshRenderer>(), nullptr);
+  // Hidden and shown again, it is made once.
+  const std::size_t children = visuals[9]->GetTransform().ChildCount();
+  visuals[9]->SetActive(false);
+  visuals[9]->SetActive(true);
+  EXPECT_EQ(visuals[9]->GetTransform().ChildCount(), children);
+  EXPECT_EQ(visuals[9]->GetComponents<engine::MeshRenderer>().size(), 1u);
 }
 
 TEST_F(ItemVisualTest, AllItemsOfABoardShareOneMaterialTheirMeshesAndPickShapes) {
   engine::GameObject& other = world.CreateObject("OtherCell");
   const auto a = content::BuildItemVisuals(world, &holder->GetTransform());
   const auto b = content::BuildItemVisuals(world, &other.GetTransform());
+  for (const auto* visuals : {&a, &b})
+    for (engine::GameObject* v : *visuals) v->SetActive(true);
   for (int level = 0; level < kItemLevelCount; ++level) {
     auto* ra = a[level]->GetComponent<engine::MeshRenderer>();
     auto* rb = b[level]->GetComponent<engine::MeshRenderer>();

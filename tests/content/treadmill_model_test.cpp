@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/model_checks.h"
+#include "content/models/lazy_model.h"
 #include "content/models/model_kit.h"
 #include "content/models/treadmill_model.h"
 #include "engine/core/engine_error.h"
@@ -17,9 +18,27 @@ using content::TreadmillSize;
 
 class TreadmillTest : public ::testing::Test {
  protected:
+  // Every level made, as if each had been shown once.
+  static content::TreadmillModel Whole(engine::World& world) {
+    content::TreadmillModel mill = content::BuildTreadmillModel(world);
+    for (engine::GameObject* level : mill.levels)
+      if (auto* lazy = level->GetComponent<content::LazyModel>()) lazy->Build();
+    return mill;
+  }
   engine::World world;
-  content::TreadmillModel mill = content::BuildTreadmillModel(world);
+  content::TreadmillModel mill = Whole(world);
 };
+
+TEST(TreadmillLevels, TheHiddenLevelsAreMadeWhenFirstShown) {
+  engine::World world;
+  const content::TreadmillModel mill = content::BuildTreadmillModel(world);
+  EXPECT_FALSE(content_test::RenderersUnder(*mill.levels[0]).empty());
+  for (int level = 1; level < 4; ++level) EXPECT_EQ(mill.levels[level]->GetTransform().ChildCount(), 0u);
+  mill.levels[0]->SetActive(false);
+  mill.levels[2]->SetActive(true);
+  EXPECT_EQ(content_test::RenderersUnder(*mill.levels[2]).size(), 3u);  // frame, lights, shadow
+  EXPECT_EQ(mill.levels[1]->GetTransform().ChildCount(), 0u);
+}
 
 TEST_F(TreadmillTest, FourLevelsWithOnlyTheFirstShown) {
   ASSERT_EQ(mill.levels.size(), 4u);

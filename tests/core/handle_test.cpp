@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "trace_component.h"
@@ -161,6 +163,51 @@ TEST(TemplateCopy, CopyOfAnInactiveObjectStaysUncreatedUntilActivated) {
   EXPECT_EQ(copy.GetTransform().Position(), glm::vec3(5, 0, 0));
   copy.SetActive(true);
   EXPECT_EQ(copy.GetComponent<Rig>()->created, rig.created + 1);
+}
+
+TEST(TemplateCopy, AFilledTemplateMakesItsContentOnItsFirstCopyOnly) {
+  World world;
+  int fills = 0;
+  auto& tmpl = world.CreateTemplate("room", [&fills](GameObject& root) {
+    ++fills;
+    auto& lamp = root.GetWorld().CreateObject("lamp", &root.GetTransform());
+    lamp.GetTransform().SetLocalPosition({0, 2, 0});
+    root.GetComponent<Rig>()->inside = &lamp;
+  });
+  tmpl.AddComponent<Rig>().level = 3;  // put on the root before the fill runs
+  const std::size_t before = world.ObjectCount();
+  EXPECT_EQ(fills, 0);
+  EXPECT_EQ(tmpl.GetTransform().ChildCount(), 0u);
+
+  GameObject& first = world.Instantiate(tmpl, {4, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(fills, 1);
+  ASSERT_EQ(first.GetTransform().ChildCount(), 1u);
+  GameObject& lamp = first.GetTransform().Child(0).Owner();
+  EXPECT_FALSE(lamp.IsTemplate());
+  EXPECT_EQ(lamp.GetTransform().Position(), glm::vec3(4, 2, 0));
+  EXPECT_EQ(first.GetComponent<Rig>()->inside.Get(), &lamp);  // handles into the fill remap too
+  EXPECT_EQ(first.GetComponent<Rig>()->level, 3);
+  EXPECT_TRUE(tmpl.GetTransform().Child(0).Owner().IsTemplate());
+  EXPECT_EQ(world.ObjectCount(), before + 3);  // the template's lamp, the copy and its lamp
+
+  GameObject& second = world.Instantiate(tmpl);
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(second.GetTransform().ChildCount(), 1u);
+  world.FillTemplate(tmpl);  // filled already: nothing
+  EXPECT_EQ(fills, 1);
+}
+
+TEST(TemplateCopy, AFillThatThrowsRunsOnceAndTheCopyFails) {
+  World world;
+  int fills = 0;
+  auto& tmpl = world.CreateTemplate("broken", [&fills](GameObject&) {
+    ++fills;
+    throw std::runtime_error("no room");
+  });
+  EXPECT_THROW(world.Instantiate(tmpl), std::runtime_error);
+  GameObject& copy = world.Instantiate(tmpl);  // the template as far as its fill got: empty
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(copy.GetTransform().ChildCount(), 0u);
 }
 
 }  // namespace
