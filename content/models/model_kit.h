@@ -44,8 +44,12 @@ class ModelKit {
   static engine::GameObject& Shadow(engine::World& world, engine::Transform* parent, float radius,
                                     const glm::vec3& position = glm::vec3(0), const glm::vec2& stretch = {1, 1});
 
+  // A finished model, shared: draw-only (its normals, uvs and colours are never read or
+  // changed again; positions and indices stay for bounds and picking).
   static std::shared_ptr<engine::Mesh> Share(engine::Mesh mesh) {
-    return std::make_shared<engine::Mesh>(std::move(mesh));
+    auto shared = std::make_shared<engine::Mesh>(std::move(mesh));
+    shared->drawOnly = true;
+    return shared;
   }
 };
 

@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -89,6 +93,10 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
 
   Renderer* renderer = world.GetSystem<Renderer>();
   if (!renderer) renderer = &world.AddSystem<Renderer>(world);
+  // A desktop context is not lost under the game, so a model's normals, uvs and colours can
+  // live in its GPU copy alone (they are read back when the renderer lets go at the end).
+  renderer->SetFreeDrawOnlyAttributes(true);
+  std::size_t attributeBytesFreed = 0;
   NativeInput input(world, sdl.window);
   auto updateSize = [&] {
     int w = 0, h = 0;
@@ -136,6 +144,15 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
     const float real = float(double(now - last) / ticksPerSecond);
     last = now;
     world.Step(fixedFrames || options.fixedStep ? kFixedDelta : std::clamp(real, 0.0f, kMaxFrameDelta));
+    // The attributes a frame's uploads left to the GPU were mostly allocated by the scene's
+    // build thread, in an arena this thread never reuses: hand their pages back to the
+    // system rather than keep them resident and idle.
+    if (const std::size_t freed = renderer->CacheStats().attributeBytesFreed; freed != attributeBytesFreed) {
+      attributeBytesFreed = freed;
+#if defined(__GLIBC__)
+      malloc_trim(0);
+#endif
+    }
 
     const bool lastFrame = frameLimit > 0 && frame + 1 == frameLimit;
     if (lastFrame && !options.screenshotPath.empty()) {

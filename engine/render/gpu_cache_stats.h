@@ -13,6 +13,7 @@ struct GpuCacheStats {
   std::uint64_t created = 0;             // copies made (meshes and textures)
   std::uint64_t refreshed = 0;           // uploads into an existing copy after a change
   std::uint64_t freed = 0;               // copies freed because their resource was gone
+  std::size_t attributeBytesFreed = 0;   // CPU mesh attributes left to GPU copies so far
 };
 
 }  // namespace engine

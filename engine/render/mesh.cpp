@@ -47,6 +47,8 @@ void Mesh::FillDefaults() {
 }
 
 void Mesh::Append(const Mesh& other, const glm::mat4& transform, const glm::vec4& color) {
+  if (other.attributesReleased_ || attributesReleased_)
+    throw EngineError("mesh attributes are held by a GPU copy: cannot append");
   other.Validate();
   FillDefaults();
   const auto base = static_cast<std::uint32_t>(positions.size());
@@ -68,6 +70,21 @@ void Mesh::Append(const Mesh& other, const glm::mat4& transform, const glm::vec4
     indices.push_back(base + other.indices[t + (mirrored ? 1 : 2)]);
   }
   MarkChanged();
+}
+
+void Mesh::ReleaseAttributes() {
+  // Swapping with empty vectors frees the storage (clear() would keep the capacity).
+  std::vector<glm::vec3>().swap(normals);
+  std::vector<glm::vec2>().swap(uvs);
+  std::vector<glm::vec4>().swap(colors);
+  attributesReleased_ = true;
+}
+
+void Mesh::RestoreAttributes(std::vector<glm::vec3> n, std::vector<glm::vec2> uv, std::vector<glm::vec4> c) {
+  normals = std::move(n);
+  uvs = std::move(uv);
+  colors = std::move(c);
+  attributesReleased_ = false;
 }
 
 void Mesh::SetColor(const glm::vec4& color) {

@@ -53,6 +53,18 @@ class Mesh {
   // Flat-shading helper for content: smooth normals from the triangles (area weighted).
   void RecalculateNormals();
 
+  // Set on meshes whose normals, uvs and colours nothing reads or changes on the CPU once
+  // they are built (content's shared models). A GPU cache that is allowed to (the native
+  // app's) then keeps those three arrays only in its GPU copy, and hands them back, read from
+  // that copy, before it lets the copy go. Positions and indices always stay on the CPU:
+  // bounds, culling and picking read them. A draw-only mesh must not change once drawn.
+  bool drawOnly = false;
+  // For GPU caches: frees the normals, uvs and colours (memory and all) once they are in a
+  // GPU copy, and puts them back. Appending a mesh whose arrays are away throws EngineError.
+  void ReleaseAttributes();
+  void RestoreAttributes(std::vector<glm::vec3> normals, std::vector<glm::vec2> uvs, std::vector<glm::vec4> colors);
+  bool AttributesReleased() const { return attributesReleased_; }
+
   // Call after changing the arrays of a mesh that has already been drawn.
   void MarkChanged() { ++version_; }
   std::uint64_t Version() const { return version_; }
@@ -64,6 +76,7 @@ class Mesh {
  private:
   void FillDefaults();
   std::uint64_t version_ = 1;
+  bool attributesReleased_ = false;
   ResourceId id_;
 };
 

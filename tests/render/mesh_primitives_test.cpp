@@ -231,6 +231,30 @@ TEST(MeshCombiner, RefusesAPartThatIsNotWellFormed) {
   EXPECT_EQ(combiner.PartCount(), 0u);
 }
 
+// A mesh whose attributes a GPU cache holds keeps its positions and indices (bounds, picking)
+// and refuses to be combined either way until they are back.
+TEST(Mesh, ReleasedAttributesFreeTheirMemoryAndBlockAppendingUntilRestored) {
+  Mesh box = Primitives::Box();
+  const Mesh original = box;
+  box.ReleaseAttributes();
+  EXPECT_TRUE(box.AttributesReleased());
+  EXPECT_EQ(box.normals.capacity() + box.uvs.capacity() + box.colors.capacity(), 0u);
+  EXPECT_EQ(box.positions, original.positions);
+  EXPECT_EQ(box.indices, original.indices);
+  EXPECT_FALSE(box.Empty());
+  EXPECT_NO_THROW(box.Validate());
+
+  Mesh other = Primitives::Box();
+  EXPECT_THROW(other.Append(box), engine::EngineError);
+  EXPECT_THROW(box.Append(other), engine::EngineError);
+  EXPECT_EQ(other.VertexCount(), original.VertexCount());
+
+  box.RestoreAttributes(original.normals, original.uvs, original.colors);
+  EXPECT_FALSE(box.AttributesReleased());
+  other.Append(box);
+  EXPECT_EQ(other.VertexCount(), 2 * original.VertexCount());
+}
+
 TEST(Mesh, RecalculateNormalsPointOutOfAClosedSolid) {
   Mesh m = Primitives::Sphere(1, 16, 12);
   m.normals.clear();

@@ -1,7 +1,11 @@
 #include "engine/render/gl/gpu_resource_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/engine_error.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -29,6 +33,18 @@ std::uint32_t Snorm10(float v) {
 
 std::uint32_t PackNormal(const glm::vec3& n) { return Snorm10(n.x) | (Snorm10(n.y) << 10) | (Snorm10(n.z) << 20); }
 
+#ifndef __EMSCRIPTEN__
+// The GL conversion back: the field as a signed 10-bit integer over 511, clamped to -1.
+float FromSnorm10(std::uint32_t bits) {
+  const auto i = static_cast<std::int32_t>(bits << 22) >> 22;  // sign-extend the low 10 bits
+  return std::max(float(i) / 511.0f, -1.0f);
+}
+
+glm::vec3 UnpackNormal(std::uint32_t v) {
+  return {FromSnorm10(v & 0x3ffu), FromSnorm10((v >> 10) & 0x3ffu), FromSnorm10((v >> 20) & 0x3ffu)};
+}
+#endif
+
 // Fills `buffer` (bound to `target`) with `bytes` of `data`, in the storage it has when that
 // is big enough; otherwise gives it new storage of exactly this size. A mesh that changes
 // but keeps its size (the usual case) never reallocates.
@@ -48,6 +64,9 @@ std::size_t TexelBytes(const GpuTexture& t) {
 }  // namespace
 
 void GpuResourceCache::Upload(GpuMesh& gpu, const engine::Mesh& mesh) {
+  if (mesh.AttributesReleased())
+    throw EngineError(gpu.vao ? "draw-only mesh changed after it was drawn"
+                              : "draw-only mesh's attributes are held by another GPU cache");
   mesh.Validate();
   const bool fresh = gpu.vao == 0;
   if (fresh) {
@@ -102,6 +121,49 @@ void GpuResourceCache::Upload(GpuMesh& gpu, const engine::Mesh& mesh) {
   glBindVertexArray(0);
   gpu.indexCount = GLsizei(mesh.indices.size());
   gpu.version = mesh.Version();
+#ifndef __EMSCRIPTEN__
+  // Never in a browser: a lost context leaves nothing to read back, and restoring it uploads
+  // again from the CPU arrays.
+  if (freeDrawOnly_ && mesh.drawOnly) {
+    attributeBytesFreed_ += mesh.normals.capacity() * sizeof(glm::vec3) + mesh.uvs.capacity() * sizeof(glm::vec2) +
+                            mesh.colors.capacity() * sizeof(glm::vec4);
+    // The scene owns its meshes (none is a const object); the cache may take a draw-only
+    // mesh's attributes as that flag allows, and hands them back in HandBackAttributes.
+    gpu.attributesOf = const_cast<engine::Mesh*>(&mesh);
+    gpu.attributesOf->ReleaseAttributes();
+  }
+#endif
+}
+
+void GpuResourceCache::HandBackAttributes([[maybe_unused]] GpuMesh& gpu) {
+#ifndef __EMSCRIPTEN__
+  engine::Mesh* mesh = gpu.attributesOf;
+  gpu.attributesOf = nullptr;
+  if (!mesh || gpu.owner.expired()) return;
+  const std::size_t n = mesh->VertexCount();
+  std::vector<glm::vec3> normals(n, glm::vec3(0, 1, 0));
+  std::vector<glm::vec2> uvs(n, glm::vec2(0));
+  std::vector<glm::vec4> colors(n, glm::vec4(1));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  const void* mapped = n ? glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(Vertex)), GL_MAP_READ_BIT)
+                         : nullptr;
+  if (mapped) {
+    const auto* bytes = static_cast<const std::uint8_t*>(mapped);
+    for (std::size_t i = 0; i < n; ++i) {
+      Vertex v;
+      std::memcpy(&v, bytes + i * sizeof(Vertex), sizeof(Vertex));
+      normals[i] = UnpackNormal(v.normal);
+      uvs[i] = {v.uv[0], v.uv[1]};
+      colors[i] = glm::vec4(v.color[0], v.color[1], v.color[2], v.color[3]) / 255.0f;
+    }
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else if (n) {
+    Log::Error("GPU cache: a draw-only mesh's attributes could not be read back; it keeps the defaults");
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  mesh->RestoreAttributes(std::move(normals), std::move(uvs), std::move(colors));
+#endif
 }
 
 const GpuMesh& GpuResourceCache::Mesh(const engine::Mesh& mesh) {
@@ -192,7 +254,10 @@ void GpuResourceCache::Purge() {
 }
 
 void GpuResourceCache::Release() {
-  for (auto& [id, m] : meshes_) Free(m);
+  for (auto& [id, m] : meshes_) {
+    HandBackAttributes(m);
+    Free(m);
+  }
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.texture);
   if (white_) glDeleteTextures(1, &white_);
   meshes_.clear();
@@ -209,6 +274,7 @@ GpuCacheStats GpuResourceCache::Stats() const {
   s.created = created_;
   s.refreshed = refreshed_;
   s.freed = freed_;
+  s.attributeBytesFreed = attributeBytesFreed_;
   return s;
 }
 

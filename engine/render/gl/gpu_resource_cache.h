@@ -25,6 +25,9 @@ struct GpuMesh {
   std::size_t vertexBytes = 0, indexBytes = 0;  // buffer storage (may exceed the data)
   std::uint64_t version = 0;
   std::weak_ptr<const void> owner;
+  // Set while the mesh's normals, uvs and colours live only here (a draw-only mesh); valid
+  // while `owner` has not expired.
+  engine::Mesh* attributesOf = nullptr;
 };
 
 struct GpuTexture {
@@ -49,7 +52,17 @@ class GpuResourceCache {
   GpuResourceCache& operator=(const GpuResourceCache&) = delete;
 
   // Uploads on first use or after a change. The returned reference lives until Purge/Release.
+  // Throws EngineError for a malformed mesh, and for a draw-only mesh whose normals, uvs and
+  // colours another cache holds, or that changed after this one took them.
   const GpuMesh& Mesh(const engine::Mesh& mesh);
+  // Draw-only meshes (Mesh::drawOnly) leave their normals, uvs and colours to their GPU copy
+  // once uploaded, and get them back when the copy is let go while the mesh lives (Release:
+  // read back from the buffer, so the context must still be current). Off by default: where a
+  // context can be lost without warning (a browser) nothing could be read back.
+  void SetFreeDrawOnlyAttributes(bool free) { freeDrawOnly_ = free; }
+  // CPU bytes of mesh attributes handed to GPU copies so far (a caller may return them to
+  // the system).
+  std::size_t AttributeBytesFreed() const { return attributeBytesFreed_; }
   GLuint Texture(const engine::Texture& texture);
   // A 1x1 white texture for untextured draws.
   GLuint White();
@@ -64,11 +77,15 @@ class GpuResourceCache {
  private:
   void Upload(GpuMesh& gpu, const engine::Mesh& mesh);
   void Free(GpuMesh& gpu);
+  // Gives a draw-only mesh back the attributes this copy holds for it (a live mesh only).
+  void HandBackAttributes(GpuMesh& gpu);
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   std::vector<std::uint8_t> staging_;  // interleaved vertices, reused from upload to upload
   std::vector<std::uint16_t> indices16_;  // 16-bit indices, likewise
   GLuint white_ = 0;
+  bool freeDrawOnly_ = false;
+  std::size_t attributeBytesFreed_ = 0;
   std::uint64_t created_ = 0, refreshed_ = 0, freed_ = 0;
 };
 

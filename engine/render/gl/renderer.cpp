@@ -149,6 +149,11 @@ void Renderer::SetViewportSize(int width, int height) {
 
 GpuCacheStats Renderer::CacheStats() const { return cache_ ? cache_->Stats() : GpuCacheStats{}; }
 
+void Renderer::SetFreeDrawOnlyAttributes(bool free) {
+  freeDrawOnlyAttributes_ = free;
+  if (cache_) cache_->SetFreeDrawOnlyAttributes(free);
+}
+
 void Renderer::ReleaseGpuResources() {
   sprites_.reset();
   meshShader_.reset();
@@ -164,6 +169,7 @@ bool Renderer::EnsureGpu() {
   if (gpuFailed_) return false;
   if (cache_) return true;
   cache_ = std::make_unique<GpuResourceCache>();
+  cache_->SetFreeDrawOnlyAttributes(freeDrawOnlyAttributes_);
   glGenBuffers(1, &instanceBuffer_);
   return true;
 }

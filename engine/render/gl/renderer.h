@@ -71,6 +71,10 @@ class Renderer : public WorldSystem {
   // The GPU copies of meshes and textures held now, and their churn so far (zero before the
   // first frame and after ReleaseGpuResources()).
   GpuCacheStats CacheStats() const;
+  // Draw-only meshes keep their normals, uvs and colours in their GPU copy alone
+  // (GpuResourceCache::SetFreeDrawOnlyAttributes); for a context that cannot be lost without
+  // warning. ReleaseGpuResources hands them back, so it needs the context current.
+  void SetFreeDrawOnlyAttributes(bool free);
   void ReleaseGpuResources();
   // Hands every program a frame may use to the driver now, without waiting for it: a driver
   // that compiles in the background (a browser's GPU process) has them ready by the first
@@ -105,6 +109,7 @@ class Renderer : public WorldSystem {
 
   int width_ = 540, height_ = 960;
   bool gpuFailed_ = false;
+  bool freeDrawOnlyAttributes_ = false;
   std::unique_ptr<GpuResourceCache> cache_;
   std::unique_ptr<ShaderProgram> meshShader_;         // textured materials
   std::unique_ptr<ShaderProgram> meshColoredShader_;  // untextured: finished per vertex

@@ -376,6 +376,69 @@ TEST_F(RendererTest, AMalformedMeshIsLoggedAndTheRestStillDraws) {
   ExpectColor(Center(), glm::vec3(0.3f, 0.8f, 0.3f));
 }
 
+// Where the renderer may (the native app), a draw-only model keeps its normals, uvs and
+// colours in its GPU copy alone; letting the copies go hands them back as they were drawn, so
+// a later renderer draws it alike. Other meshes keep theirs.
+TEST_F(RendererTest, DrawOnlyMeshesLeaveTheirAttributesToTheGpuUntilItLetsGo) {
+  FrontCamera();
+  auto material = std::make_shared<Material>(glm::vec4(1), true);
+  engine::Mesh plane = Primitives::Plane(2, 2);
+  plane.SetColor(glm::vec4(0.9f, 0.5f, 0.2f, 1));
+  const engine::Mesh original = plane;
+  MeshRenderer& model = Quad(0, material);
+  model.mesh = std::make_shared<engine::Mesh>(plane);
+  model.mesh->drawOnly = true;
+  MeshRenderer& plain = Quad(1, material, glm::vec3(2));  // behind the model, its own mesh
+  plain.mesh = std::make_shared<engine::Mesh>(plane);
+  renderer_->SetFreeDrawOnlyAttributes(true);
+  renderer_->OnRender();
+  const glm::vec4 lit = Center();
+  EXPECT_GT(lit.r, 0.5f);
+  EXPECT_TRUE(model.mesh->AttributesReleased());
+  EXPECT_TRUE(model.mesh->normals.empty() && model.mesh->uvs.empty() && model.mesh->colors.empty());
+  EXPECT_EQ(model.mesh->positions, original.positions);
+  EXPECT_FALSE(plain.mesh->AttributesReleased());
+  EXPECT_EQ(plain.mesh->colors.size(), original.VertexCount());
+  EXPECT_EQ(renderer_->CacheStats().attributeBytesFreed,
+            original.VertexCount() * (sizeof(glm::vec3) + sizeof(glm::vec2) + sizeof(glm::vec4)));
+  renderer_->OnRender();
+  EXPECT_EQ(Center(), lit);
+
+  renderer_->ReleaseGpuResources();
+  ASSERT_FALSE(model.mesh->AttributesReleased());
+  ASSERT_EQ(model.mesh->VertexCount(), original.VertexCount());
+  for (std::size_t i = 0; i < original.VertexCount(); ++i) {
+    EXPECT_LT(glm::length(model.mesh->normals[i] - original.normals[i]), 0.003f) << i;
+    EXPECT_EQ(model.mesh->uvs[i], original.uvs[i]) << i;
+    EXPECT_LT(glm::length(model.mesh->colors[i] - original.colors[i]), 1.0f / 255) << i;  // half a step a channel
+  }
+  renderer_->OnRender();
+  EXPECT_EQ(Center(), lit);
+}
+
+// A draw-only mesh that changes after it was drawn (against its contract) is an error the
+// frame reports; the rest of the frame still draws. Without the renderer's leave nothing is
+// taken at all.
+TEST_F(RendererTest, ADrawOnlyMeshChangedAfterDrawingIsLoggedAndTheRestStillDraws) {
+  FrontCamera();
+  auto model = std::make_shared<engine::Mesh>(Primitives::Box());
+  model->drawOnly = true;
+  world_->CreateObject("Model").AddComponent<MeshRenderer>(model, std::make_shared<Material>());
+  Quad(0, std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.3f, 1), false));
+  renderer_->OnRender();
+  EXPECT_FALSE(model->AttributesReleased());
+
+  renderer_->ReleaseGpuResources();
+  renderer_->SetFreeDrawOnlyAttributes(true);
+  renderer_->OnRender();
+  ASSERT_TRUE(model->AttributesReleased());
+  model->MarkChanged();
+  engine::LogCapture log;
+  renderer_->OnRender();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "draw-only mesh changed after it was drawn"), 1);
+  ExpectColor(Center(), glm::vec3(0.3f, 0.8f, 0.3f));
+}
+
 // The GPU copies of meshes and textures live as long as the resources: one that is off
 // screen for a long while is not made again when it comes back, a changed one is updated in
 // the copy it has, and a destroyed one is freed within the next two seconds of frames.
