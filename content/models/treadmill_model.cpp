@@ -264,13 +264,16 @@ BeltModel BuildRunningBelt(engine::World& world, engine::Transform* parent) {
 }
 
 BeltModel BuildOilBelt(engine::World& world, engine::Transform* parent) {
-  static const std::shared_ptr<engine::Texture> texture = OilBeltTexture();
   auto material = std::make_shared<engine::Material>(glm::vec4(1), true);
   material->name = "OilBelt";
-  material->texture = texture;
   material->textureScale = {1, 2};
-  BeltModel belt = MakeBelt(world, parent, "OilBelt", std::move(material));
+  BeltModel belt = MakeBelt(world, parent, "OilBelt", material);
   belt.object->SetActive(false);
+  // The oil's picture is painted when the belt is first shown (an oil can on the feet).
+  belt.object->AddComponent<LazyModel>([material](engine::GameObject&) {
+    static const std::shared_ptr<engine::Texture> texture = OilBeltTexture();
+    material->texture = texture;
+  });
   return belt;
 }
 

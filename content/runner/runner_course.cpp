@@ -11,6 +11,7 @@
 #include "content/runner/runner_coin.h"
 #include "engine/core/random.h"
 #include "engine/path/road_mesh_builder.h"
+#include "engine/render/procedural_textures.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -32,7 +33,7 @@ std::shared_ptr<engine::Mesh> Colored(engine::Mesh mesh, const glm::vec4& color)
   return ModelKit::Share(std::move(mesh));
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t Byte(float v) { return engine::ProceduralTextures::UnitToByte(v); }
 
 // The generated roads' surface, one texture repeat per unit of length: a soft lavender-grey
 // lane surface with two faint lane lines (dashed, half the repeat), and red and off-white

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/scene/ui_kit.h"
+#include "engine/render/procedural_textures.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
@@ -24,19 +25,25 @@ constexpr float kTopMargin = 170;  // as the HUD's top row
 
 // A white gear with eight rounded teeth and a hole, antialiased, on a clear ground.
 std::shared_ptr<engine::Texture> GearTexture(int size) {
+  constexpr float kRim = 0.33f, kTooth = 0.12f, kHole = 0.13f;  // radii, in texture widths
+  constexpr float kToothTip = kRim + kTooth;
   std::vector<std::uint8_t> px(std::size_t(size) * size * 4);
   const float texel = 1.0f / size;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float u = (x + 0.5f) * texel - 0.5f, v = (y + 0.5f) * texel - 0.5f;
-      const float d = std::sqrt(u * u + v * v), angle = std::atan2(v, u);
-      // Teeth: the rim steps out where cos(8a) is high, with soft shoulders.
-      const float tooth = std::clamp((std::cos(8 * angle) + 0.15f) * 2.5f, 0.0f, 1.0f);
-      const float outer = 0.33f + 0.12f * tooth;
-      const float alpha = std::clamp((outer - d) / texel, 0.0f, 1.0f) * std::clamp((d - 0.13f) / texel, 0.0f, 1.0f);
+      const float d = std::sqrt(u * u + v * v);
       std::uint8_t* p = &px[(std::size_t(y) * size + x) * 4];
       p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+      // Beyond the longest tooth and inside the hole nothing shows whatever the angle: the
+      // costly angle is for the ring between them only.
+      if (d >= kToothTip || d <= kHole) continue;
+      const float angle = std::atan2(v, u);
+      // Teeth: the rim steps out where cos(8a) is high, with soft shoulders.
+      const float tooth = std::clamp((std::cos(8 * angle) + 0.15f) * 2.5f, 0.0f, 1.0f);
+      const float outer = kRim + kTooth * tooth;
+      const float alpha = std::clamp((outer - d) / texel, 0.0f, 1.0f) * std::clamp((d - kHole) / texel, 0.0f, 1.0f);
+      p[3] = engine::ProceduralTextures::UnitToByte(alpha);
     }
   auto texture = std::make_shared<engine::Texture>(size, size, std::move(px));
   texture->repeat = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "content/models/hand_model.h"
 #include "content/scene/scene_layout.h"
 #include "content/scene/ui_kit.h"
+#include "engine/render/procedural_textures.h"
 #include "engine/render/sprite_library.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
@@ -43,14 +45,37 @@ std::shared_ptr<engine::Texture> HandTexture() {
   constexpr int w = 128, h = 160;
   const glm::vec4 skin{0.99f, 0.79f, 0.64f, 1}, shade{0.93f, 0.66f, 0.52f, 1}, navy{0.13f, 0.16f, 0.32f, 1},
       cuff{0.97f, 0.96f, 0.92f, 1};
+  // The parts: capsules (ends, radius) and rounded boxes (centre, half size, corner radius).
+  const vec2 fingerA{54, 16}, fingerB{54, 74}, thumbA{28, 98}, thumbB{48, 80};
+  const vec2 fistCentre{70, 102}, fistHalf{40, 32}, bandCentre{70, 146}, bandHalf{36, 10};
+  constexpr float fingerR = 15, thumbR = 13, fistR = 20, bandR = 4;
+  // Texels more than a texel away from every part's box are clear (navy at no alpha, the
+  // value the formula below gives there): only the texels near the hand compute it.
+  struct Box {
+    vec2 lo, hi;
+  };
+  const Box near[] = {{glm::min(fingerA, fingerB) - (fingerR + 1), glm::max(fingerA, fingerB) + (fingerR + 1)},
+                      {glm::min(thumbA, thumbB) - (thumbR + 1), glm::max(thumbA, thumbB) + (thumbR + 1)},
+                      {fistCentre - fistHalf - 1.0f, fistCentre + fistHalf + 1.0f},
+                      {bandCentre - bandHalf - 1.0f, bandCentre + bandHalf + 1.0f}};
+  std::uint8_t clear[4];
+  for (int k = 0; k < 3; ++k) clear[k] = engine::ProceduralTextures::UnitToByte(navy[k]);
+  clear[3] = 0;
   std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const vec2 p(x + 0.5f, y + 0.5f);
-      const float finger = CapsuleDistance(p, {54, 16}, {54, 74}, 15);
-      const float fist = BoxDistance(p, {70, 102}, {40, 32}, 20);
-      const float thumb = CapsuleDistance(p, {28, 98}, {48, 80}, 13);
-      const float band = BoxDistance(p, {70, 146}, {36, 10}, 4);
+      std::uint8_t* o = &px[(std::size_t(y) * w + x) * 4];
+      if (std::none_of(std::begin(near), std::end(near), [&](const Box& b) {
+            return p.x > b.lo.x && p.x < b.hi.x && p.y > b.lo.y && p.y < b.hi.y;
+          })) {
+        std::copy(std::begin(clear), std::end(clear), o);
+        continue;
+      }
+      const float finger = CapsuleDistance(p, fingerA, fingerB, fingerR);
+      const float fist = BoxDistance(p, fistCentre, fistHalf, fistR);
+      const float thumb = CapsuleDistance(p, thumbA, thumbB, thumbR);
+      const float band = BoxDistance(p, bandCentre, bandHalf, bandR);
       const float d = std::min({finger, fist, thumb, band});
       const float outline = 4.5f;
       glm::vec4 c = band < 0.5f && band <= std::min({finger, fist, thumb}) ? cuff : skin;
@@ -58,9 +83,8 @@ std::shared_ptr<engine::Texture> HandTexture() {
       const float inner = std::clamp(-(d + outline) + 0.5f, 0.0f, 1.0f);  // 1 well inside
       const glm::vec4 colour = glm::mix(navy, c, inner);
       const float alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
-      std::uint8_t* o = &px[(std::size_t(y) * w + x) * 4];
-      for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(std::lround(colour[k] * 255));
-      o[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+      for (int k = 0; k < 3; ++k) o[k] = engine::ProceduralTextures::UnitToByte(colour[k]);
+      o[3] = engine::ProceduralTextures::UnitToByte(alpha);
     }
   auto texture = std::make_shared<engine::Texture>(w, h, std::move(px));
   texture->repeat = false;

@@ -12,13 +12,11 @@
 namespace engine {
 namespace {
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-
 void Put(std::vector<std::uint8_t>& px, std::size_t i, const glm::vec4& c) {
-  px[i * 4 + 0] = ToByte(c.r);
-  px[i * 4 + 1] = ToByte(c.g);
-  px[i * 4 + 2] = ToByte(c.b);
-  px[i * 4 + 3] = ToByte(c.a);
+  px[i * 4 + 0] = ProceduralTextures::UnitToByte(c.r);
+  px[i * 4 + 1] = ProceduralTextures::UnitToByte(c.g);
+  px[i * 4 + 2] = ProceduralTextures::UnitToByte(c.b);
+  px[i * 4 + 3] = ProceduralTextures::UnitToByte(c.a);
 }
 
 void CheckSize(int size, const char* what) {

@@ -3,6 +3,7 @@
 // Colours are RGBA in [0, 1]; edges are antialiased so they read well when scaled.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/vec4.hpp>
@@ -25,6 +26,15 @@ struct RoundedRectStyle {
 
 class ProceduralTextures {
  public:
+  // A channel in [0, 1] as the byte a texel stores: clamped (NaN as 0), times 255, rounded
+  // to the nearest with halves up (exactly std::lround's result, without its library call:
+  // texture loops call this four times a texel).
+  static std::uint8_t UnitToByte(float v) {
+    const float x = (v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255;
+    const int whole = static_cast<int>(x);
+    return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+  }
+
   // `stripes` bands of a and b across v (horizontal bands; a belt scrolled along v moves
   // them), with a soft edge of `softness` (share of a band, 0..0.5).
   static std::shared_ptr<Texture> Stripes(int size, int stripes, const glm::vec4& a, const glm::vec4& b,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine_error.h"
 #include "engine/render/procedural_textures.h"
 
@@ -9,6 +12,25 @@ using engine::ProceduralTextures;
 
 void ExpectColor(const glm::vec4& got, const glm::vec4& want, float tol = 0.02f) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], tol) << "channel " << k;
+}
+
+// The texel byte must be std::lround's, every time: every channel of every made texture goes
+// through it. Swept finely over [0, 1], around every half step, and outside the range.
+TEST(ProceduralTextures, UnitToByteRoundsAsLroundDoes) {
+  auto expected = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  for (int i = 0; i <= 255 * 256; ++i) {
+    const float v = float(i) / (255 * 256);
+    ASSERT_EQ(ProceduralTextures::UnitToByte(v), expected(v)) << v;
+  }
+  for (int k = 0; k < 255; ++k) {
+    // The floats whose product with 255 lies at and next to k + 0.5.
+    float v = (k + 0.5f) / 255;
+    for (int step = 0; step < 8; ++step) v = std::nextafter(v, 0.0f);
+    for (int step = 0; step < 16; ++step, v = std::nextafter(v, 1.0f))
+      ASSERT_EQ(ProceduralTextures::UnitToByte(v), expected(v)) << v;
+  }
+  for (float v : {-1.0f, -0.0f, 1.0f, 1.5f, 1e9f, -1e9f}) EXPECT_EQ(ProceduralTextures::UnitToByte(v), expected(v)) << v;
+  EXPECT_EQ(ProceduralTextures::UnitToByte(std::nanf("")), 0);
 }
 
 TEST(ProceduralTextures, StripesAlternateAlongV) {
