@@ -21,8 +21,9 @@ class TreadmillTest : public ::testing::Test {
   // Every level made, as if each had been shown once.
   static content::TreadmillModel Whole(engine::World& world) {
     content::TreadmillModel mill = content::BuildTreadmillModel(world);
-    for (engine::GameObject* level : mill.levels)
-      if (auto* lazy = level->GetComponent<content::LazyModel>()) lazy->Build();
+    for (engine::GameObject* part : mill.levels)
+      if (auto* lazy = part->GetComponent<content::LazyModel>()) lazy->Build();
+    mill.oilBelt.object->GetComponent<content::LazyModel>()->Build();
     return mill;
   }
   engine::World world;
@@ -38,6 +39,10 @@ TEST(TreadmillLevels, TheHiddenLevelsAreMadeWhenFirstShown) {
   mill.levels[2]->SetActive(true);
   EXPECT_EQ(content_test::RenderersUnder(*mill.levels[2]).size(), 3u);  // frame, lights, shadow
   EXPECT_EQ(mill.levels[1]->GetTransform().ChildCount(), 0u);
+  // The oil belt's picture is painted when the belt first shows.
+  EXPECT_FALSE(mill.oilBelt.material->texture);
+  mill.oilBelt.object->SetActive(true);
+  EXPECT_TRUE(mill.oilBelt.material->texture);
 }
 
 TEST_F(TreadmillTest, FourLevelsWithOnlyTheFirstShown) {
