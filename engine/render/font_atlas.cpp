@@ -92,6 +92,9 @@ float TriangleDistanceSquared(float px, float py, float ax, float ay, float bx, 
 // - the inside test casts a ray along the pixel's row, and only segments that straddle the row
 //   can cross it: they are listed once per row (stb's own test on y) and only they are tried.
 // Returns false for a glyph without outline (nothing written).
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((flatten))  // its loops stay whole where the rest of the file is built for size
+#endif
 bool GlyphField(const stbtt_fontinfo& info, float scale, int glyph, int padding, unsigned char onedge, float distScale,
                 int w, int h, unsigned char* out) {
   int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
