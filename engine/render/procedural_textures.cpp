@@ -105,8 +105,11 @@ std::shared_ptr<Texture> ProceduralTextures::RoundedRect(const RoundedRectStyle&
   const float bevel = std::clamp(float(style.bevel), 0.0f, size * 0.5f - radius);
   std::vector<std::uint8_t> px(std::size_t(size) * size * 4);
   const glm::vec2 half(size * 0.5f);
+  // The texture is its own mirror image across the vertical middle (every term below reads
+  // |x| from the centre, and the texel centres mirror exactly): the right half copies the left.
+  const int computed = (size + 1) / 2;
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
+    for (int x = 0; x < computed; ++x) {
       const glm::vec2 p(x + 0.5f - half.x, y + 0.5f - half.y);
       const float d = RoundedRectDistance(p, half, radius);
       const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
@@ -121,6 +124,8 @@ std::shared_ptr<Texture> ProceduralTextures::RoundedRect(const RoundedRectStyle&
       c.a *= coverage;
       // Transparent texels keep the edge colour so bilinear filtering leaves no dark fringe.
       Put(px, std::size_t(y) * size + x, c);
+      if (size - 1 - x != x)
+        std::copy_n(&px[(std::size_t(y) * size + x) * 4], 4, &px[(std::size_t(y) * size + (size - 1 - x)) * 4]);
     }
   auto tex = std::make_shared<Texture>(size, size, std::move(px));
   tex->name = "RoundedRect";

@@ -201,6 +201,10 @@ void Renderer::StartPrograms() {
     if (!meshShader_) meshShader_ = MeshProgram(false, ShaderProgram::Wait::Later);
     if (!meshColoredShader_) meshColoredShader_ = MeshProgram(true, ShaderProgram::Wait::Later);
     if (!sprites_) sprites_ = std::make_unique<SpriteBatch>(ShaderProgram::Wait::Later);
+    // Sent now: a driver in another process (a browser's GPU process) sees queued commands
+    // only when they are flushed, and would otherwise start compiling at the first frame's
+    // link check, after the scene's build.
+    glFlush();
   });
 }
 

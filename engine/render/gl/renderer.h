@@ -78,8 +78,9 @@ class Renderer : public WorldSystem {
   void ReleaseGpuResources();
   // Hands every program a frame may use to the driver now, without waiting for it: a driver
   // that compiles in the background (a browser's GPU process) has them ready by the first
-  // frame that draws, when what comes first takes long (the scene's build). Needs the context
-  // current. A program that fails is reported by that frame, as without this.
+  // frame that draws, when what comes first takes long (the scene's build). The commands are
+  // flushed to the driver before it returns. Needs the context current. A program that fails
+  // is reported by that frame, as without this.
   void StartPrograms();
 
   // Used when the scene has no camera: looking down about 40 degrees at the origin.
