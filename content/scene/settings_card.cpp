@@ -38,11 +38,16 @@ std::shared_ptr<engine::Texture> GearTexture(int size) {
       // Beyond the longest tooth and inside the hole nothing shows whatever the angle: the
       // costly angle is for the ring between them only.
       if (d >= kToothTip || d <= kHole) continue;
-      const float angle = std::atan2(v, u);
-      // Teeth: the rim steps out where cos(8a) is high, with soft shoulders.
-      const float tooth = std::clamp((std::cos(8 * angle) + 0.15f) * 2.5f, 0.0f, 1.0f);
-      const float outer = kRim + kTooth * tooth;
-      const float alpha = std::clamp((outer - d) / texel, 0.0f, 1.0f) * std::clamp((d - kHole) / texel, 0.0f, 1.0f);
+      // A texel a texel or more inside the rim is covered whatever the angle too.
+      float rim = 1;
+      if ((kRim - d) / texel < 1) {
+        const float angle = std::atan2(v, u);
+        // Teeth: the rim steps out where cos(8a) is high, with soft shoulders.
+        const float tooth = std::clamp((std::cos(8 * angle) + 0.15f) * 2.5f, 0.0f, 1.0f);
+        const float outer = kRim + kTooth * tooth;
+        rim = std::clamp((outer - d) / texel, 0.0f, 1.0f);
+      }
+      const float alpha = rim * std::clamp((d - kHole) / texel, 0.0f, 1.0f);
       p[3] = engine::ProceduralTextures::UnitToByte(alpha);
     }
   auto texture = std::make_shared<engine::Texture>(size, size, std::move(px));
