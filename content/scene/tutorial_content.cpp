@@ -49,15 +49,19 @@ std::shared_ptr<engine::Texture> HandTexture() {
   const vec2 fingerA{54, 16}, fingerB{54, 74}, thumbA{28, 98}, thumbB{48, 80};
   const vec2 fistCentre{70, 102}, fistHalf{40, 32}, bandCentre{70, 146}, bandHalf{36, 10};
   constexpr float fingerR = 15, thumbR = 13, fistR = 20, bandR = 4;
-  // Texels more than a texel away from every part's box are clear (navy at no alpha, the
-  // value the formula below gives there): only the texels near the hand compute it.
+  // A part is more than a texel away from a texel outside its box grown by a texel. Every
+  // use of a distance below saturates from half a texel out (no alpha, no fill, not the
+  // nearest part), so such a part's distance may stand as "far" without changing a byte; a
+  // texel far from every part is clear (navy at no alpha).
   struct Box {
     vec2 lo, hi;
+    bool Near(vec2 p) const { return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y; }
   };
-  const Box near[] = {{glm::min(fingerA, fingerB) - (fingerR + 1), glm::max(fingerA, fingerB) + (fingerR + 1)},
-                      {glm::min(thumbA, thumbB) - (thumbR + 1), glm::max(thumbA, thumbB) + (thumbR + 1)},
-                      {fistCentre - fistHalf - 1.0f, fistCentre + fistHalf + 1.0f},
-                      {bandCentre - bandHalf - 1.0f, bandCentre + bandHalf + 1.0f}};
+  const Box fingerBox{glm::min(fingerA, fingerB) - (fingerR + 1), glm::max(fingerA, fingerB) + (fingerR + 1)};
+  const Box thumbBox{glm::min(thumbA, thumbB) - (thumbR + 1), glm::max(thumbA, thumbB) + (thumbR + 1)};
+  const Box fistBox{fistCentre - fistHalf - 1.0f, fistCentre + fistHalf + 1.0f};
+  const Box bandBox{bandCentre - bandHalf - 1.0f, bandCentre + bandHalf + 1.0f};
+  constexpr float kFar = 1e9f;
   std::uint8_t clear[4];
   for (int k = 0; k < 3; ++k) clear[k] = engine::ProceduralTextures::UnitToByte(navy[k]);
   clear[3] = 0;
@@ -66,16 +70,14 @@ std::shared_ptr<engine::Texture> HandTexture() {
     for (int x = 0; x < w; ++x) {
       const vec2 p(x + 0.5f, y + 0.5f);
       std::uint8_t* o = &px[(std::size_t(y) * w + x) * 4];
-      if (std::none_of(std::begin(near), std::end(near), [&](const Box& b) {
-            return p.x > b.lo.x && p.x < b.hi.x && p.y > b.lo.y && p.y < b.hi.y;
-          })) {
+      const float finger = fingerBox.Near(p) ? CapsuleDistance(p, fingerA, fingerB, fingerR) : kFar;
+      const float fist = fistBox.Near(p) ? BoxDistance(p, fistCentre, fistHalf, fistR) : kFar;
+      const float thumb = thumbBox.Near(p) ? CapsuleDistance(p, thumbA, thumbB, thumbR) : kFar;
+      const float band = bandBox.Near(p) ? BoxDistance(p, bandCentre, bandHalf, bandR) : kFar;
+      if (std::min({finger, fist, thumb, band}) == kFar) {
         std::copy(std::begin(clear), std::end(clear), o);
         continue;
       }
-      const float finger = CapsuleDistance(p, fingerA, fingerB, fingerR);
-      const float fist = BoxDistance(p, fistCentre, fistHalf, fistR);
-      const float thumb = CapsuleDistance(p, thumbA, thumbB, thumbR);
-      const float band = BoxDistance(p, bandCentre, bandHalf, bandR);
       const float d = std::min({finger, fist, thumb, band});
       const float outline = 4.5f;
       glm::vec4 c = band < 0.5f && band <= std::min({finger, fist, thumb}) ? cuff : skin;
