@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings_store.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
 #include "game/core/game_manager.h"
 
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     engine::World world;
+    // What the scene would make at first use (GPU copies, collision trees, sounds) is made
+    // in spare time of the frames after its first one.
+    world.AddSystem<engine::WarmUp>();
 #ifdef MERGERUN_HAS_AUDIO
     // Real sound when a device exists; silent (one log line) when there is none.
     if (!options.headless) world.AddSystem<engine::AudioEngine>(engine::OpenAlAudioBackend::CreateOrSilent());

@@ -20,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/time.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
 #include "engine/physics/screen.h"
 #include "engine/ui/pointer_input.h"
@@ -84,6 +85,8 @@ ObservedSettingsBackend& Prepare(engine::World& world, std::uint64_t seed, int w
   auto observed = std::make_unique<ObservedSettingsBackend>(std::move(inner), std::move(start));
   ObservedSettingsBackend& ref = *observed;
   engine::SettingsStore::UseBackend(std::move(observed));
+  // What the scene would make at first use is made in the frames after its first one.
+  world.AddSystem<engine::WarmUp>();
   content::RegisterScenes(world);
   world.LoadSceneNow(0);
   return ref;

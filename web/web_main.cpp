@@ -15,6 +15,7 @@
 #include "engine/audio/haptics.h"
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
@@ -253,6 +254,8 @@ int main() {
   sceneName = *requested ? requested : std::string(content::SceneRegistry::kDefault);
   std::free(requested);
   world = new engine::World();
+  // What the scene would make at first use is made in the frames after the first one.
+  world->AddSystem<engine::WarmUp>();
   if (!content::SceneRegistry::Register(*world, sceneName)) {
     const std::string message =
         "Unknown scene '" + sceneName + "'. Scenes: " + content::SceneRegistry::NameList() + ".";

@@ -1,5 +1,7 @@
 #include "content/models/lazy_model.h"
 
+#include "engine/core/warm_up.h"
+
 namespace content {
 
 void LazyModel::Build() {
@@ -7,6 +9,14 @@ void LazyModel::Build() {
   const Builder build = std::move(build_);
   build_ = nullptr;
   build(Owner());
+}
+
+void LazyModel::OnWarmUp(engine::WarmUp& warmUp) {
+  if (Built()) return;
+  warmUp.Add(*this, this, [](void* context, engine::Component& model) {
+    static_cast<LazyModel&>(model).Build();
+    static_cast<engine::WarmUp*>(context)->GatherAgain();
+  }, &warmUp);
 }
 
 void LazyModel::Then(Builder more) {

@@ -31,6 +31,9 @@ class LazyModel : public engine::Component {
   void Then(Builder more);
 
   void OnCreate() override { Build(); }
+  // Made in the warm-up after the first frame when not shown before; then the warm-up
+  // gathers again for the model's own renderers and colliders.
+  void OnWarmUp(engine::WarmUp& warmUp) override;
 
  private:
   Builder build_;

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -25,6 +26,13 @@ VoiceSettings AudioSource::Settings() const {
 void AudioSource::OnEnable() {
   GetWorld().GetOrAddSystem<AudioEngine>().Add(this);
   if (playOnEnable && clip) Play();
+}
+
+void AudioSource::OnWarmUp(WarmUp& warmUp) {
+  if (!clip || clip->IsMade()) return;
+  warmUp.Add(*this, clip.get(), [](void*, Component& source) {
+    if (const auto& made = static_cast<AudioSource&>(source).clip) made->Samples();
+  });
 }
 
 void AudioSource::OnDisable() {

@@ -47,6 +47,8 @@ class AudioSource : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Its clip, when made on first use and not made yet.
+  void OnWarmUp(WarmUp& warmUp) override;
 
  private:
   friend class AudioEngine;

@@ -21,6 +21,7 @@ class GameObject;
 class Transform;
 class World;
 class Collider;
+class WarmUp;
 
 class Component : public ObjectBase {
  public:
@@ -63,6 +64,9 @@ class Component : public ObjectBase {
   // Trigger reactions, delivered by the physics step to components on both objects.
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
+  // Once per loaded scene, after its first frame, whether active or not (see WarmUp): give
+  // `warmUp` what this component would otherwise make at its first use.
+  virtual void OnWarmUp(WarmUp& warmUp) {}
 
  protected:
   void MarkAsTransform() { isTransform_ = true; }

@@ -1,9 +1,6 @@
 #include "engine/core/engine_error.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
+#include <cstring>
 
 namespace engine {
 
@@ -13,21 +10,57 @@ void CheckIndex(std::size_t index, std::size_t size, const char* what) {
                       std::to_string(size) + ")");
 }
 
-std::string ReadableTypeName(const char* mangled) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                    std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
-  // Keep the class name only: namespaces make log lines long without telling more.
-  int depth = 0;
-  std::size_t cut = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c == '<') ++depth;
-    else if (c == '>') --depth;
-    else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') cut = i + 2;
+namespace {
+
+// Reads "<length><identifier>" at `p`; null when it is not there.
+const char* SourceName(const char* p, std::string& name) {
+  if (*p < '1' || *p > '9') return nullptr;
+  std::size_t length = 0;
+  while (*p >= '0' && *p <= '9') length = length * 10 + std::size_t(*p++ - '0');
+  if (std::strlen(p) < length) return nullptr;
+  name.assign(p, length);
+  return p + length;
+}
+
+// The innermost class name of a mangled class name, or "" when it is of a shape this does
+// not read: "9Transform", "N6engine9TransformE" (namespaces, std's "St", substitutions and
+// an anonymous namespace skipped), a template's name with "<...>" for its arguments, a class
+// local to a function ("Z...E5Probe", with or without its "_n" discriminator).
+std::string ClassName(const char* p) {
+  std::string name;
+  if (*p == 'Z') {
+    // The local class's own name follows the last 'E' of the function's encoding.
+    for (const char* e = std::strrchr(p, 'E'); e && e > p; --e) {
+      if (*e != 'E') continue;
+      const char* end = SourceName(e + 1, name);
+      if (end && (*end == '\0' || *end == '_')) return name;
+    }
+    return "";
   }
-  return name.substr(cut);
+  const bool nested = *p == 'N';
+  if (nested) ++p;
+  while (*p && *p != 'E') {
+    if (*p == 'I') return name.empty() ? "" : name + "<...>";
+    if (p[0] == 'S' && p[1] == 't') {
+      p += 2;
+    } else if (*p == 'S') {
+      while (*p && *p != '_') ++p;  // a substitution, S_ or S<seq-id>_
+      if (*p) ++p;
+    } else if (!(p = SourceName(p, name))) {
+      return "";
+    }
+    if (!nested) return *p == 'I' ? name + "<...>" : name;
+  }
+  return name;
+}
+
+}  // namespace
+
+// Not the ABI's demangler: log lines need the class name only, and the full demangler is a
+// large part of the browser build's code.
+std::string ReadableTypeName(const char* mangled) {
+  std::string name = ClassName(mangled);
+  return name.empty() ? mangled : name;
 }
 
 }  // namespace engine

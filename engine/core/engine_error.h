@@ -24,7 +24,8 @@ decltype(auto) At(Container& list, std::size_t index, const char* what = "list")
   return list[index];
 }
 
-// Demangled, namespace-free name of a type, for log lines.
+// The class name of a type as typeid names it, without namespaces (template arguments as
+// "<...>"), for log lines; what it cannot read comes back as given.
 std::string ReadableTypeName(const char* mangled);
 
 }  // namespace engine

@@ -124,6 +124,9 @@ class World {
     return AddSystem<T>();
   }
 
+  // In ascending Order(), then in the order they were added.
+  const std::vector<std::unique_ptr<WorldSystem>>& Systems() const { return systems_; }
+
   RoutineScheduler& Routines() { return routines_; }
 
   // The error barrier: runs `body`; an exception is logged as one error line naming the

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class WarmUp;
+
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
@@ -18,6 +20,9 @@ class WorldSystem {
   virtual void OnRender() {}
   // Before the objects of the current scene are destroyed for a scene load.
   virtual void OnSceneUnload() {}
+  // Once per loaded scene, after its first frame (see WarmUp): give `warmUp` the work this
+  // system would otherwise do at a first use.
+  virtual void OnWarmUp(WarmUp& warmUp) {}
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/warm_up.h"
 #include "engine/physics/shape_raycast.h"
 
 namespace engine {
@@ -16,6 +17,13 @@ Aabb TransformBox(const glm::mat4& m, const Aabb& b) {
   return out;
 }
 }  // namespace
+
+void MeshCollider::OnWarmUp(WarmUp& warmUp) {
+  if (!mesh_ || mesh_->TreeBuilt()) return;
+  warmUp.Add(*this, mesh_.get(), [](void*, Component& collider) {
+    if (const auto& shape = static_cast<MeshCollider&>(collider).Shape()) shape->Tree();
+  });
+}
 
 void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices) {
   SetMesh(CollisionMesh::Create(std::move(vertices), std::move(indices)));

@@ -36,6 +36,9 @@ class MeshCollider : public Collider {
   // Whether the triangle tree has been built yet (by a ray pick or a contact query).
   bool TreeBuilt() const { return mesh_ && mesh_->TreeBuilt(); }
 
+  // Its shape's tree, when not built yet.
+  void OnWarmUp(WarmUp& warmUp) override;
+
   Aabb UpdateWorldShape(const glm::mat4& localToWorld) override;
   bool RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, RaycastHit& hit) const override;
   void GatherPieces(const Aabb& region, std::vector<ConvexShape>& out) const override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/physics.h"
@@ -196,6 +197,10 @@ const PointerEventData* EventSystem::FindPointer(int pointerId) const {
 }
 
 void EventSystem::HandlePointer(const PointerInput::Event& e) {
+  // A frame that presses, drags or lifts is one where a hitch would show: the warm-up waits.
+  // (A hovering mouse is no such frame: only pressed pointers are recorded.)
+  if (e.kind == PointerInput::Kind::Press || pointers_.count(e.fingerId))
+    if (WarmUp* warmUp = World::Get().GetSystem<WarmUp>()) warmUp->Hold();
   switch (e.kind) {
     case PointerInput::Kind::Press:
       Press(e);

@@ -2,7 +2,10 @@
 // bot's seeded play leaves the same scene (every object's activity and pose) and the same
 // state hash in a world built after others, whatever those others did and wherever they
 // stopped, as in the first one; and the headless program gives that hash in a fresh process.
+#include <algorithm>
 #include <bit>
+#include <iterator>
+#include <set>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +24,10 @@
 #include "engine/core/random.h"
 #include "engine/core/settings_store.h"
 #include "engine/core/transform.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/screen.h"
 
 namespace {
@@ -46,7 +52,9 @@ std::string Pose(const engine::GameObject& o) {
 
 // What `mergerun-headless --bot SECONDS` does, in this process: the seed, a fresh memory
 // save, the shipped scene at the default size, the bot stepping fixed frames of 1/60 s.
-Outcome PlayBot(std::uint64_t seed, int seconds) {
+// With `warmUp`, also the program's warm-up, and then every collision tree and sound clip
+// of the scene must be made by the end.
+Outcome PlayBot(std::uint64_t seed, int seconds, bool warmUp = false) {
   engine::LogCapture log;
   engine::Random::Seed(seed);
   engine::Screen::SetSize(540, 960);
@@ -56,10 +64,28 @@ Outcome PlayBot(std::uint64_t seed, int seconds) {
   Outcome out;
   {
     engine::World world;
+    if (warmUp) world.AddSystem<engine::WarmUp>();
     content::RegisterScenes(world);
     world.LoadSceneNow(0);
     world.AddSystem<app::Bot>();
     for (int frame = 0; frame < seconds * 60; ++frame) world.Step(1.0f / 60.0f);
+    if (warmUp) {
+      EXPECT_TRUE(world.GetSystem<engine::WarmUp>()->Done());
+      std::size_t trees = 0, clips = 0;
+      for (const auto& o : world.Objects()) {
+        if (!o) continue;
+        for (const auto* c : o->GetComponents<engine::MeshCollider>()) {
+          EXPECT_TRUE(!c->Shape() || c->TreeBuilt()) << o->Name();
+          ++trees;
+        }
+        for (const auto* a : o->GetComponents<engine::AudioSource>()) {
+          EXPECT_TRUE(!a->clip || a->clip->IsMade()) << o->Name();
+          ++clips;
+        }
+      }
+      EXPECT_GT(trees, 20u);
+      EXPECT_GT(clips, 10u);
+    }
     out.hash = app::StateHash::Hex(app::StateHash::Of(world, observed.Current()));
     for (const auto& o : world.Objects())
       if (o) out.scene.push_back(Pose(*o));
@@ -98,6 +124,19 @@ TEST(SecondWorld, PlaysLikeTheFirstWhateverCameBefore) {
   const auto fresh = apptest::RunProgram(MERGERUN_HEADLESS_BINARY, {"--headless", "--bot", std::to_string(kSeconds)});
   ASSERT_EQ(fresh.code, 0) << fresh.output;
   EXPECT_EQ(apptest::HashAfter(fresh.output), first.hash) << fresh.output;
+}
+
+// The warm-up makes things ahead and changes nothing the game does: the same play with it
+// ends in the same state, and every object of the play without it is there, in the same
+// activity and pose (with it there are more: the hidden models it made).
+TEST(SecondWorld, TheWarmUpLeavesThePlayAsItIs) {
+  const Outcome cold = PlayBot(3, 20);
+  const Outcome warm = PlayBot(3, 20, true);
+  EXPECT_EQ(warm.hash, cold.hash);
+  std::multiset<std::string> coldScene(cold.scene.begin(), cold.scene.end()), warmScene(warm.scene.begin(), warm.scene.end());
+  std::vector<std::string> missing;
+  std::set_difference(coldScene.begin(), coldScene.end(), warmScene.begin(), warmScene.end(), std::back_inserter(missing));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " objects differ, the first: " << missing.front();
 }
 
 }  // namespace

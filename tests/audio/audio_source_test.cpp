@@ -11,6 +11,7 @@
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -226,6 +227,33 @@ TEST(SilentAudioBackend, KeepsABoundedHistoryButCountsEverything) {
   EXPECT_EQ(backend.StopCount(), SilentAudioBackend::kHistory + 10);
   EXPECT_EQ(backend.Plays().size(), SilentAudioBackend::kHistory);
   EXPECT_EQ(backend.Plays().front().voice, 11u);
+}
+
+TEST_F(Sources, TheWarmUpMakesTheClipsOfHiddenSourcesOnceWithoutPlayingThem) {
+  int makings = 0;
+  const auto lazy = std::make_shared<engine::AudioClip>(engine::AudioClip::MadeOnFirstUse("chime", 44100, [&] {
+    ++makings;
+    engine::ToneSettings tone;
+    tone.duration = 0.1f;
+    return engine::Synth::Tone(tone, "chime");
+  }));
+  AudioSource& hidden = Source(lazy);
+  Source(lazy);  // the same clip on another hidden source
+  auto& warmUp = world.AddSystem<engine::WarmUp>();
+  world.Step(1.0f / 60);
+  EXPECT_FALSE(lazy->IsMade());
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(lazy->IsMade());
+  EXPECT_EQ(makings, 1);
+  EXPECT_EQ(warmUp.Made(), 1u);
+  EXPECT_TRUE(silent->Plays().empty());  // made, not heard
+  EXPECT_FALSE(hidden.IsPlaying());
+
+  // Shown later, it plays the samples made then, not made again.
+  object->SetActive(true);
+  EXPECT_EQ(silent->Plays().size(), 1u);
+  EXPECT_NEAR(lazy->Duration(), 0.1, 1e-3);
+  EXPECT_EQ(makings, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/warm_up.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/mesh_collider.h"
 #include "physics_fixture.h"
@@ -321,6 +322,39 @@ TEST_F(RaycastTest, AMeshsTreeIsBuiltByTheFirstPickThatReachesIt) {
   EXPECT_FALSE(Physics::Raycast(Ray{{-3, 10, 3}, {0, -1, 0}}, hit));
   ASSERT_TRUE(Physics::Raycast(Ray{{-20.5f, 10, -19.5f}, {0, -1, 0}}, hit));
   EXPECT_NEAR(hit.distance, 5, 1e-5f);
+}
+
+TEST_F(RaycastTest, TheWarmUpBuildsTheTreesOfHiddenCollidersAndTemplatesEachShapeOnce) {
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  RaisedGrid(vertices, indices);
+  const auto grid = CollisionMesh::Create(vertices, indices);
+  const auto quad = CollisionMesh::Create({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}, {0, 1, 2, 0, 2, 3});
+  GameObject& hidden = world.CreateObject("hidden tier");
+  hidden.AddComponent<MeshCollider>().SetMesh(grid);
+  hidden.SetActive(false);
+  world.CreateObject("shown").AddComponent<MeshCollider>().SetMesh(grid);  // the same shape
+  world.CreateTemplate("template").AddComponent<MeshCollider>().SetMesh(quad);
+  world.CreateObject("empty").AddComponent<MeshCollider>();  // no shape: nothing to build
+  auto& warmUp = world.AddSystem<engine::WarmUp>();
+  warmUp.SetBudget(1e9, 1);
+
+  world.Step(1.0f / 60);
+  EXPECT_FALSE(grid->TreeBuilt());
+  world.Step(1.0f / 60);
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(grid->TreeBuilt());
+  EXPECT_TRUE(quad->TreeBuilt());
+  EXPECT_TRUE(warmUp.Done());
+  EXPECT_EQ(warmUp.Made(), 2u);
+
+  // The warmed tree answers like one built by a pick.
+  hidden.SetActive(true);
+  hidden.GetTransform().SetPosition({100, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray{{117, 10, 23}, {0, -1, 0}}, hit));
+  EXPECT_EQ(hit.object, &hidden);
+  EXPECT_NEAR(hit.distance, 9, 1e-5f);
 }
 
 TEST_F(RaycastTest, CharacterMoverCapsuleIsPickable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/warm_up.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/camera.h"
 #include "engine/ui/alpha_group.h"
@@ -21,6 +22,30 @@ TEST_F(EventSystemTest, PressMoveReleaseAreDeliveredInOrderToThePressedObject) {
   EXPECT_EQ(Take(), (Lines{"panel drag"}));
   touch.Release();
   EXPECT_EQ(Take(), (Lines{"panel up", "panel click", "panel end-drag", "panel exit"}));
+}
+
+// Frames that press, drag or lift hold the warm-up (a hitch would show there); a pointer
+// that only hovers does not.
+TEST_F(EventSystemTest, PressDragAndLiftFramesHoldTheWarmUpAndHoveringDoesNot) {
+  Element("panel", nullptr, {0, 0}, {200, 200});
+  auto& warmUp = world.AddSystem<WarmUp>();
+  warmUp.SetBudget(1e9, 1);
+  for (int i = 0; i < 8; ++i)  // work with nothing to make: only counted
+    warmUp.Add(*world.FindObject("panel")->GetComponent<Image>(), nullptr, [](void*, Component&) {});
+  world.Step(1.0f / 60);  // the first frame
+  auto madeAfter = [&](auto&& frame) {
+    const auto before = warmUp.Made();
+    frame();
+    return warmUp.Made() - before;
+  };
+  EXPECT_EQ(madeAfter([&] { touch.Press(Centre()); }), 0u);
+  EXPECT_EQ(madeAfter([&] { touch.MoveTo(Centre({10, 0})); }), 0u);
+  EXPECT_EQ(madeAfter([&] { world.Step(1.0f / 60); }), 1u);  // held still, not moving
+  EXPECT_EQ(madeAfter([&] { touch.Release(); }), 0u);
+  EXPECT_EQ(madeAfter([&] {
+    PointerInput::Of(world).Move(0, Centre({30, 0}));  // a mouse hovering: nothing pressed
+    world.Step(1.0f / 60);
+  }), 1u);
 }
 
 TEST_F(EventSystemTest, RecordsCarryPositionsAndMovementSinceThePreviousReport) {

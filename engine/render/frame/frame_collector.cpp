@@ -73,6 +73,37 @@ void OrderOpaque(std::vector<MeshDraw>& items) {
 
 }  // namespace
 
+namespace {
+const Texture* SpriteOf(const Image& image) {
+  return image.sprite.empty() ? nullptr : SpriteLibrary::Find(image.sprite).get();
+}
+}  // namespace
+
+void FrameCollector::ResourcesOf(const Component& component, const Mesh*& mesh, const Texture*& texture) {
+  mesh = nullptr;
+  texture = nullptr;
+  if (const auto* r = dynamic_cast<const MeshRenderer*>(&component)) {
+    mesh = r->mesh.get();
+    texture = r->material ? r->material->texture.get() : nullptr;
+  } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
+    texture = SpriteOf(*image);
+  }
+}
+
+void FrameCollector::GiveResources(WarmUp& warmUp, WarmUp::Make make, void* context) const {
+  for (const auto& object : world_.Objects()) {
+    if (!object) continue;
+    for (const auto& component : object->Components()) {
+      if (auto* r = dynamic_cast<MeshRenderer*>(component.get())) {
+        if (r->mesh) warmUp.Add(*r, r->mesh.get(), make, context);
+        if (r->material && r->material->texture) warmUp.Add(*r, r->material->texture.get(), make, context);
+      } else if (auto* image = dynamic_cast<Image*>(component.get())) {
+        if (const Texture* sprite = SpriteOf(*image)) warmUp.Add(*image, sprite, make, context);
+      }
+    }
+  }
+}
+
 CameraView FrameCollector::DefaultView(int width, int height) const {
   CameraView v;
   v.position = glm::vec3(0, 6, -7.5f);
@@ -297,7 +328,7 @@ void FrameCollector::CollectCanvases(int width, int height, const CameraView& ma
           item.frame = frame;
           item.color = color;
           if (!image.sprite.empty()) {
-            item.texture = SpriteLibrary::Find(image.sprite).get();
+            item.texture = SpriteOf(image);
             // A missing sprite is a fault of the scene: say so once, draw the plain colour.
             if (!item.texture && missingSprites_.insert(image.sprite).second)
               Log::Warning("Renderer: no sprite named \"" + image.sprite + "\" (drawn as a plain rectangle)");

@@ -14,11 +14,15 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/warm_up.h"
 #include "engine/render/frame_list.h"
 
 namespace engine {
 
+class Component;
+class Image;
 class Mesh;
+class Texture;
 class World;
 
 class FrameCollector {
@@ -27,6 +31,14 @@ class FrameCollector {
 
   // Fills `out` for a `width` x `height` pixel target; its vectors keep their capacity.
   void Collect(int width, int height, FrameList& out);
+
+  // Gives `warmUp` a piece for every mesh and texture the scene may draw, keyed by it: each
+  // mesh renderer's mesh and its material's texture, each canvas image's sprite, on every
+  // object whether shown or not, templates included. `make` gets the renderer or image.
+  void GiveResources(WarmUp& warmUp, WarmUp::Make make, void* context) const;
+  // What a component given by GiveResources draws with now: a mesh renderer's mesh and its
+  // material's texture, an image's sprite (each null when there is none).
+  static void ResourcesOf(const Component& component, const Mesh*& mesh, const Texture*& texture);
 
   // Used when the scene has no camera: looking down about 40 degrees at the origin.
   CameraView DefaultView(int width, int height) const;

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl/canvas_painter.h"
@@ -236,6 +237,24 @@ void Renderer::MakeOrDisable(Make&& make) {
     gpuFailed_ = true;
     ReleaseGpuResources();
   }
+}
+
+void Renderer::OnWarmUp(WarmUp& warmUp) {
+  if (!EnsureGpu()) return;
+  // Uploads what the renderer or image has now; the cache does nothing for what has a current
+  // copy (drawn before its turn, or shared with an earlier piece).
+  collector_.GiveResources(
+      warmUp,
+      [](void* self, Component& component) {
+        auto& r = *static_cast<Renderer*>(self);
+        const Mesh* mesh;
+        const Texture* texture;
+        FrameCollector::ResourcesOf(component, mesh, texture);
+        if (!r.EnsureGpu()) return;
+        if (mesh) r.cache_->Mesh(*mesh);
+        if (texture) r.cache_->Texture(*texture);
+      },
+      this);
 }
 
 void Renderer::OnRender() {

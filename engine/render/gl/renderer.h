@@ -61,6 +61,8 @@ class Renderer : public WorldSystem {
   // After the other systems' render hooks (particles are simulated in step 5 already).
   int Order() const override { return 1000; }
   void OnRender() override;
+  // GPU copies of every mesh and texture the scene holds (FrameCollector::GiveResources).
+  void OnWarmUp(WarmUp& warmUp) override;
 
   // Drawable size in pixels; the app sets it at start and on every resize.
   void SetViewportSize(int width, int height);

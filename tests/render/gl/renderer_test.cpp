@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/core/warm_up.h"
 #include "engine/core/world.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/screen.h"
@@ -579,6 +580,56 @@ class CanvasRenderTest : public RendererTest {
   }
   engine::Canvas* canvas_ = nullptr;
 };
+
+// After the first frame the warm-up gives GPU copies to what the scene holds but has not
+// drawn: a hidden object's mesh and texture, a template's mesh, a hidden panel's sprite. Each
+// is made once; one drawn before its turn is uploaded by its draw and not again.
+TEST_F(CanvasRenderTest, TheWarmUpUploadsWhatTheSceneHoldsUndrawnEachOnce) {
+  FrontCamera();
+  auto plain = std::make_shared<Material>(glm::vec4(0.3f, 0.8f, 0.3f, 1), false);
+  Quad(0, plain);  // drawn from the first frame
+  auto textured = std::make_shared<Material>(glm::vec4(1), false);
+  textured->texture = std::make_shared<engine::Texture>(1, 1, std::vector<std::uint8_t>{230, 60, 60, 255});
+  MeshRenderer& hidden = Quad(-1, textured);
+  hidden.mesh = std::make_shared<engine::Mesh>(Primitives::Box());
+  hidden.Owner().SetActive(false);
+  MeshRenderer& early = Quad(-2, plain);  // shown before its turn comes
+  early.mesh = std::make_shared<engine::Mesh>(Primitives::Sphere(1, 8, 6));
+  early.visible = false;
+  world_->CreateTemplate("Tier").AddComponent<MeshRenderer>(std::make_shared<engine::Mesh>(Primitives::Box()), plain);
+  engine::RoundedRectStyle style;
+  style.size = 16;
+  engine::SpriteLibrary::Register("Panel", engine::ProceduralTextures::RoundedRect(style));
+  engine::GameObject& panel = Child({8, 8}, {40, 40});
+  panel.AddComponent<engine::Image>().sprite = "Panel";
+  panel.SetActive(false);
+  auto& warmUp = world_->AddSystem<engine::WarmUp>();
+  warmUp.SetBudget(1e9, 1);
+
+  world_->Step(1.0f / 60);
+  const engine::GpuCacheStats first = renderer_->CacheStats();
+  EXPECT_EQ(first.meshes, 1u);  // the shown quad's plane only
+  EXPECT_EQ(first.textures, 0u);
+  // Gathers six (the drawn plane, the box, the sphere, the template's box, two textures) and
+  // makes one: the plane, which has its copy already.
+  world_->Step(1.0f / 60);
+  EXPECT_EQ(warmUp.Pending(), 5u);
+  EXPECT_EQ(renderer_->CacheStats().created, first.created);
+  early.visible = true;  // drawn in the next frame, before its task's turn
+  for (int i = 0; i < 8 && !warmUp.Done(); ++i) world_->Step(1.0f / 60);
+  ASSERT_TRUE(warmUp.Done());
+  const engine::GpuCacheStats warm = renderer_->CacheStats();
+  EXPECT_EQ(warm.meshes, 4u);
+  EXPECT_EQ(warm.textures, 2u);
+  EXPECT_EQ(warm.created, 6u);  // nothing made twice
+  EXPECT_EQ(warm.refreshed, 0u);
+
+  // Shown now, they draw from the copies they have.
+  hidden.Owner().SetActive(true);
+  panel.SetActive(true);
+  world_->Step(1.0f / 60);
+  EXPECT_EQ(renderer_->CacheStats().created, warm.created);
+}
 
 TEST_F(CanvasRenderTest, SlicedPanelKeepsRoundCornersOverTheScene) {
   const glm::vec3 background(0.8f, 0.9f, 0.95f);
