@@ -61,26 +61,6 @@ struct FieldEdge {
   float minX = 0, maxX = 0, minY = 0, maxY = 0;  // bounding box of its points
 };
 
-// The squared distance from (px, py) to segment a-b.
-float SegmentDistanceSquared(float px, float py, float ax, float ay, float bx, float by) {
-  const float dx = bx - ax, dy = by - ay, qx = px - ax, qy = py - ay;
-  const float len2 = dx * dx + dy * dy;
-  float t = len2 > 0 ? (qx * dx + qy * dy) / len2 : 0.0f;
-  t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  const float ex = qx - t * dx, ey = qy - t * dy;
-  return ex * ex + ey * ey;
-}
-
-// The squared distance from (px, py) to the triangle a-b-c (0 inside it).
-float TriangleDistanceSquared(float px, float py, float ax, float ay, float bx, float by, float cx, float cy) {
-  const float d1 = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-  const float d2 = (cx - bx) * (py - by) - (cy - by) * (px - bx);
-  const float d3 = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
-  if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return 0.0f;
-  return std::min({SegmentDistanceSquared(px, py, ax, ay, bx, by), SegmentDistanceSquared(px, py, bx, by, cx, cy),
-                   SegmentDistanceSquared(px, py, cx, cy, ax, ay)});
-}
-
 // The signed distance field of one glyph, the very bytes stbtt_GetGlyphSDF gives for these
 // arguments (a w x h field, rows top-down, written to `out`), in a fraction of its time: stb
 // tries every outline segment at every pixel, both for the distance and for the inside test.
@@ -215,7 +195,6 @@ bool GlyphField(const stbtt_fontinfo& info, float scale, int glyph, int padding,
       };
       const auto tryEdge = [&](int k) {
         const float before = minDist;
-        const float near = minDist + kBoxSlack;
         const int i = edges[std::size_t(k)].vertex;
         const float x0 = verts[i].x * scaleX, y0 = verts[i].y * scaleY;
         if (verts[i].type == STBTT_vline) {
@@ -231,9 +210,6 @@ bool GlyphField(const stbtt_fontinfo& info, float scale, int glyph, int padding,
         } else {
           const float x2 = verts[i - 1].x * scaleX, y2 = verts[i - 1].y * scaleY;
           const float x1 = verts[i].cx * scaleX, y1 = verts[i].cy * scaleY;
-          // The curve lies inside the triangle of its three points: one farther than the
-          // nearest distance so far cannot come nearer (the cubic is the costly part).
-          if (TriangleDistanceSquared(sx, sy, x0, y0, x1, y1, x2, y2) > near * near) return;
           int num = 0;
           const float ax = x1 - x0, ay = y1 - y0;
           const float bx = x0 - 2 * x1 + x2, by = y0 - 2 * y1 + y2;

@@ -24,10 +24,14 @@ static_assert(sizeof(Vertex) == 28);
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); }
 
-// One signed normalised 10-bit field of GL_INT_2_10_10_10_REV: v in [-1, 1] as round(v * 511).
+// One signed normalised 10-bit field of GL_INT_2_10_10_10_REV: v in [-1, 1] as round(v * 511),
+// halves away from zero (std::lround's result, without its library call: three a vertex).
 std::uint32_t Snorm10(float v) {
   const float c = v <= -1 ? -1.0f : v >= 1 ? 1.0f : v;
-  const auto i = static_cast<std::int32_t>(std::lround(c * 511.0f));
+  const float a = std::fabs(c * 511.0f);
+  auto whole = static_cast<std::int32_t>(a);
+  whole += a - static_cast<float>(whole) >= 0.5f ? 1 : 0;  // exact: a and whole are within 1
+  const std::int32_t i = c < 0 ? -whole : whole;
   return static_cast<std::uint32_t>(i) & 0x3ffu;
 }
 
