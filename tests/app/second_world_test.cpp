@@ -17,6 +17,7 @@
 #include "app/observed_settings_backend.h"
 #include "app/program_runner.h"
 #include "app/state_hash.h"
+#include "content/models/lazy_model.h"
 #include "content/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -71,9 +72,13 @@ Outcome PlayBot(std::uint64_t seed, int seconds, bool warmUp = false) {
     for (int frame = 0; frame < seconds * 60; ++frame) world.Step(1.0f / 60.0f);
     if (warmUp) {
       EXPECT_TRUE(world.GetSystem<engine::WarmUp>()->Done());
-      std::size_t trees = 0, clips = 0;
+      std::size_t trees = 0, clips = 0, models = 0;
       for (const auto& o : world.Objects()) {
         if (!o) continue;
+        for (const auto* m : o->GetComponents<content::LazyModel>()) {
+          EXPECT_TRUE(m->Built()) << o->Name();
+          ++models;
+        }
         for (const auto* c : o->GetComponents<engine::MeshCollider>()) {
           EXPECT_TRUE(!c->Shape() || c->TreeBuilt()) << o->Name();
           ++trees;
@@ -83,7 +88,8 @@ Outcome PlayBot(std::uint64_t seed, int seconds, bool warmUp = false) {
           ++clips;
         }
       }
-      EXPECT_GT(trees, 20u);
+      EXPECT_GT(models, 100u);  // every look of every board cell, the runner's, the treadmill's
+      EXPECT_GT(trees, 100u);
       EXPECT_GT(clips, 10u);
     }
     out.hash = app::StateHash::Hex(app::StateHash::Of(world, observed.Current()));
