@@ -28,6 +28,8 @@ namespace {
 // into a burst of catch-up simulation.
 constexpr float kMaxFrameDelta = 0.1f;
 constexpr float kFixedDelta = 1.0f / 60.0f;
+// Frames between returns of the allocator's free pages to the system (about 5 s at 60 fps).
+constexpr int kTrimFrames = 300;
 
 struct SdlSession {
   SDL_Window* window = nullptr;
@@ -144,10 +146,15 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
     const float real = float(double(now - last) / ticksPerSecond);
     last = now;
     world.Step(fixedFrames || options.fixedStep ? kFixedDelta : std::clamp(real, 0.0f, kMaxFrameDelta));
-    // The attributes a frame's uploads left to the GPU were mostly allocated by the scene's
-    // build thread, in an arena this thread never reuses: hand their pages back to the
-    // system rather than keep them resident and idle.
-    if (const std::size_t freed = renderer->CacheStats().attributeBytesFreed; freed != attributeBytesFreed) {
+    // Free heap pages go back to the system at two moments. After a frame's uploads left
+    // attributes to the GPU: they were mostly allocated by the scene's build thread, in an
+    // arena this thread never reuses. And every kTrimFrames frames: the software GL driver
+    // allocates and frees several MB of binned triangles a frame, in sizes that vary with
+    // what is drawn, and the allocator keeps the highest level that ever reached resident
+    // (an hour's play crept about 7 MB up in held free heap while the heap in use stayed
+    // flat). glibc returns free pages only at the top of the main arena by itself.
+    const std::size_t freed = renderer->CacheStats().attributeBytesFreed;
+    if (freed != attributeBytesFreed || (frame + 1) % kTrimFrames == 0) {
       attributeBytesFreed = freed;
 #if defined(__GLIBC__)
       malloc_trim(0);
