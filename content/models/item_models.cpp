@@ -149,24 +149,27 @@ namespace {
 // model's own arrays (the models never change once made): every board cell holds a visual of
 // every level, and a copy of the triangles (and, once picked, a tree) per visual took more
 // memory than the models themselves.
-const std::shared_ptr<const engine::CollisionMesh>& ItemShape(int level) {
-  static std::array<std::shared_ptr<const engine::CollisionMesh>, kItemLevelCount> cache;
+using ShapeCache = std::array<std::shared_ptr<const engine::CollisionMesh>, kItemLevelCount>;
+
+// The shape of `level` in `cache`, borrowed from `makeMesh(level)`'s shared model on first use.
+const std::shared_ptr<const engine::CollisionMesh>& SharedShape(ShapeCache& cache, int level,
+                                                               std::shared_ptr<engine::Mesh> (*makeMesh)(int)) {
   auto& shape = cache[static_cast<std::size_t>(level)];
   if (!shape) {
-    const std::shared_ptr<engine::Mesh> mesh = ItemMesh(level);
+    const std::shared_ptr<engine::Mesh> mesh = makeMesh(level);
     shape = engine::CollisionMesh::Borrow(mesh, mesh->positions, mesh->indices);
   }
   return shape;
 }
 
+const std::shared_ptr<const engine::CollisionMesh>& ItemShape(int level) {
+  static ShapeCache cache;
+  return SharedShape(cache, level, &ItemMesh);
+}
+
 const std::shared_ptr<const engine::CollisionMesh>& BadgeShape(int level) {
-  static std::array<std::shared_ptr<const engine::CollisionMesh>, kItemLevelCount> cache;
-  auto& shape = cache[static_cast<std::size_t>(level)];
-  if (!shape) {
-    const std::shared_ptr<engine::Mesh> mesh = ItemBadgeMesh(level);
-    shape = engine::CollisionMesh::Borrow(mesh, mesh->positions, mesh->indices);
-  }
-  return shape;
+  static ShapeCache cache;
+  return SharedShape(cache, level, &ItemBadgeMesh);
 }
 
 }  // namespace
