@@ -27,7 +27,8 @@ class Component : public ObjectBase {
  public:
   Component() = default;
   // A copy (template copying) takes the field values, not the lifecycle state or owner.
-  Component(const Component& other) : ObjectBase(other), enabled_(other.enabled_) {}
+  Component(const Component& other)
+      : ObjectBase(other), enabled_(other.enabled_), triggerHooks_(other.triggerHooks_) {}
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
@@ -83,6 +84,10 @@ class Component : public ObjectBase {
   bool effectiveActive_ = false;
   bool destroyPending_ = false;
   bool isTransform_ = false;
+  // May override OnTriggerEnter / OnTriggerExit. Set from the concrete type by
+  // GameObject::AddComponent; true unless known otherwise, so a component is never skipped on
+  // a guess.
+  bool triggerHooks_ = true;
   std::size_t worldIndex_ = 0;
   // Copies a component of the concrete type that was added (null when it is not copyable).
   Component* (*cloner_)(const Component&) = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -26,7 +28,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
-  components_.push_back(std::move(component));
+  AddToList(std::move(component));
   world_->Register(c);
   if (isTemplate_ || !activeInHierarchy_ || destroyPending_) return;
   if (world_->loading_) {
@@ -34,6 +36,18 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   } else {
     world_->CreateComponent(c);
   }
+}
+
+void GameObject::AddToList(std::unique_ptr<Component> component) {
+  if (component->triggerHooks_) ++triggerHookCount_, ++triggerHookStamp_;
+  components_.push_back(std::move(component));
+}
+
+void GameObject::RemoveFromList(const Component* c) {
+  const auto at = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == c; });
+  if (at == components_.end()) return;
+  if ((*at)->triggerHooks_) --triggerHookCount_, ++triggerHookStamp_;
+  components_.erase(at);
 }
 
 void GameObject::HierarchyChanged() {

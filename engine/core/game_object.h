@@ -19,6 +19,18 @@ namespace engine {
 
 class World;
 
+namespace detail {
+// Whether a component type may react to triggers: true unless both hooks it names are
+// Component's own no-ops. A hook redeclared out of reach (private, or overloaded) counts as
+// overridden.
+template <class T, class = void>
+struct MayHaveTriggerHooks : std::true_type {};
+template <class T>
+struct MayHaveTriggerHooks<T, std::void_t<decltype(&T::OnTriggerEnter), decltype(&T::OnTriggerExit)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+                         !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>> {};
+}  // namespace detail
+
 class GameObject final : public ObjectBase {
  public:
   GameObject(World& world, std::string name);
@@ -52,6 +64,7 @@ class GameObject final : public ObjectBase {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    component->triggerHooks_ = detail::MayHaveTriggerHooks<T>::value;
     if constexpr (std::is_copy_constructible_v<T>)
       component->cloner_ = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
     Attach(std::move(component));
@@ -99,6 +112,13 @@ class GameObject final : public ObjectBase {
   }
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // False when no component of this object can react to triggers (every one of them keeps
+  // Component's no-op OnTriggerEnter / OnTriggerExit): the physics step then skips the object
+  // when it delivers trigger reactions.
+  bool HasTriggerHooks() const { return triggerHookCount_ > 0; }
+  // A process-wide count of changes to any object's HasTriggerHooks() (bumped whenever a
+  // component that may react to triggers joins or leaves an object): caches of it compare.
+  static uint64_t TriggerHookStamp() { return triggerHookStamp_; }
 
  private:
   friend class World;
@@ -106,6 +126,9 @@ class GameObject final : public ObjectBase {
   friend class Component;
 
   void Attach(std::unique_ptr<Component> component);
+  // Adds to / takes from components_, keeping triggerHookCount_.
+  void AddToList(std::unique_ptr<Component> component);
+  void RemoveFromList(const Component* component);
   // Recomputes activity after SetActive or a reparent and runs the reactions that follow.
   void HierarchyChanged();
   void RefreshActivity(bool parentActive);
@@ -119,10 +142,14 @@ class GameObject final : public ObjectBase {
   bool isTemplate_ = false;
   bool destroyPending_ = false;
   bool keepAcrossLoads_ = false;
+  // components_ whose triggerHooks_ is set; beside the activity flags, which trigger delivery
+  // reads with it.
+  int triggerHookCount_ = 0;
   std::size_t worldIndex_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::function<void(GameObject&)> fill_;  // a template's content, made on its first copy
+  std::function<void(GameObject&)> fill_;
+  static inline uint64_t triggerHookStamp_ = 1;  // a template's content, made on its first copy
 };
 
 }  // namespace engine

@@ -113,7 +113,7 @@ GameObject& World::CopyTree(const GameObject& original, Transform* parent, Clone
     clone->owner_ = &copy;
     context.Map(c.get(), clone.get());
     copied.push_back(clone.get());
-    copy.components_.push_back(std::move(clone));
+    copy.AddToList(std::move(clone));
   }
   for (const Transform* child : original.transform_.children_)
     if (!child->Owner().destroyPending_) CopyTree(child->Owner(), &copy.transform_, context, copied);
@@ -413,8 +413,7 @@ void World::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component*
     if (!c) continue;
     components_[c->worldIndex_] = nullptr;
     needsCompaction_ = true;
-    auto& list = c->owner_->components_;
-    list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }));
+    c->owner_->RemoveFromList(c);
   }
   for (auto it = objectHandles.rbegin(); it != objectHandles.rend(); ++it) {
     GameObject* o = it->Get();

@@ -444,14 +444,33 @@ void PhysicsWorld::TestPair(Pair& q) {
   }
 }
 
+bool PhysicsWorld::Hooks(Proxy& p) {
+  if (p.hooksStamp != passHookStamp_) {
+    p.hooks = p.owner->HasTriggerHooks();
+    p.hooksStamp = passHookStamp_;
+  }
+  return p.hooks;
+}
+
 void PhysicsWorld::Report(std::vector<Reaction>& list, const Pair& q) {
-  const Proxy& A = proxies_[q.slotA];
-  const Proxy& B = proxies_[q.slotB];
+  Proxy& A = proxies_[q.slotA];
+  Proxy& B = proxies_[q.slotB];
   // A side whose collider left (its slot freed or taken over) gives no hints.
   const bool liveA = A.serial == q.serialA, liveB = B.serial == q.serialB;
-  list.push_back({q.a, q.b, {liveA ? A.collider : nullptr, liveB ? B.collider : nullptr,
-                             liveA ? A.owner : nullptr, liveB ? B.owner : nullptr,
-                             liveA ? &A.owner->Components() : nullptr, liveB ? &B.owner->Components() : nullptr}});
+  Reaction& r = list.emplace_back();
+  r.a = q.a;
+  r.b = q.b;
+  r.hooks = !liveA || !liveB || Hooks(A) || Hooks(B);
+  if (!r.hooks) {
+    std::fill(std::begin(r.hint), std::end(r.hint), nullptr);
+    return;
+  }
+  r.hint[0] = liveA ? A.collider : nullptr;
+  r.hint[1] = liveB ? B.collider : nullptr;
+  r.hint[2] = liveA ? A.owner : nullptr;
+  r.hint[3] = liveB ? B.owner : nullptr;
+  r.hint[4] = liveA ? &A.owner->Components() : nullptr;
+  r.hint[5] = liveB ? &B.owner->Components() : nullptr;
 }
 
 void PhysicsWorld::PrefetchShapes(const Pair& q) const {
@@ -465,6 +484,7 @@ void PhysicsWorld::PrefetchShapes(const Pair& q) const {
 }
 
 void PhysicsWorld::StepTriggers() {
+  passHookStamp_ = GameObject::TriggerHookStamp();
   found_.clear();
   for (std::size_t i = 0; i < searchQueue_.size(); ++i) {
     const int slot = searchQueue_[i];
@@ -523,7 +543,11 @@ void PhysicsWorld::StepTriggers() {
 
 void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, bool enter) {
   for (std::size_t i = 0, n = reports.size(); i < n; ++i) {
-    if (i + kAhead < n) {
+    // Until a hook adds or removes a component that reacts to triggers, a reaction between
+    // two objects without such components delivers nothing and is passed over.
+    const bool trustHooks = GameObject::TriggerHookStamp() == passHookStamp_;
+    if (trustHooks && !reports[i].hooks) continue;
+    if (i + kAhead < n && reports[i + kAhead].hooks) {
       const Reaction& ahead = reports[i + kAhead];
       // Only what a delivery reads (fetching whole objects costs more memory traffic than
       // the misses it saves): a collider's handle and owner, an object's activity flags
@@ -537,11 +561,13 @@ void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, bool enter) 
       Prefetch(ahead.hint[4], sizeof(std::vector<std::unique_ptr<Component>>));
       Prefetch(ahead.hint[5], sizeof(std::vector<std::unique_ptr<Component>>));
     }
-    if (i + kAhead / 2 < n) {
+    if (i + kAhead / 2 < n && reports[i + kAhead / 2].hooks) {
       // By now the objects of this one are in: their component lists are fetched.
       const Reaction& ahead = reports[i + kAhead / 2];
-      if (const Collider* c = ahead.a.Get()) Prefetch(c->Owner().Components().data(), 64);
-      if (const Collider* c = ahead.b.Get()) Prefetch(c->Owner().Components().data(), 64);
+      if (const Collider* c = ahead.a.Get(); c && c->Owner().HasTriggerHooks())
+        Prefetch(c->Owner().Components().data(), 64);
+      if (const Collider* c = ahead.b.Get(); c && c->Owner().HasTriggerHooks())
+        Prefetch(c->Owner().Components().data(), 64);
     }
     Deliver(reports[i], enter);
   }
@@ -550,7 +576,10 @@ void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, bool enter) 
 void PhysicsWorld::Deliver(const Reaction& r, bool enter) {
   auto send = [&](const Handle<Collider>& selfHandle, const Handle<Collider>& otherHandle) {
     Collider* self = selfHandle.Get();
-    if (!self || !otherHandle.Get() || !self->Owner().ActiveInHierarchy()) return;
+    // An object none of whose components reacts to triggers is passed over without a look
+    // at its components.
+    if (!self || !self->Owner().HasTriggerHooks() || !self->Owner().ActiveInHierarchy() || !otherHandle.Get())
+      return;
     // A snapshot: hooks may add or remove components. Delivery never nests (hooks cannot
     // run a physics step), so one buffer serves every reaction.
     std::vector<Handle<Component>>& components = deliverScratch_;

@@ -140,6 +140,7 @@ class PhysicsWorld : public WorldSystem {
     bool shapeDirty = true;
     bool stale = false;        // the transform changed since the last re-read: read it again
     bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
+    bool hooks = true;         // owner->HasTriggerHooks() when GameObject::TriggerHookStamp() was hooksStamp
 
     const GameObject* owner = nullptr;
     const ConvexShape* convex = nullptr;  // the collider's world shape, or null for a mesh
@@ -147,8 +148,10 @@ class PhysicsWorld : public WorldSystem {
     Aabb bounds;
     int leaf = -1;
     int nextFree = -1;
+    uint64_t hooksStamp = 0;  // 0: hooks not read yet
   };
   static_assert(offsetof(Proxy, owner) <= 64, "the fields every pass reads share one cache line");
+  static_assert(sizeof(Proxy) == 128, "a proxy spans two cache lines");
   struct Pair {
     int slotA, slotB;
     uint32_t serialA, serialB;  // serialA < serialB
@@ -160,7 +163,12 @@ class PhysicsWorld : public WorldSystem {
   // by the time a report is delivered its colliders may be gone.
   struct Reaction {
     Handle<Collider> a, b;
-    const void* hint[6];  // both colliders, both objects and their component lists
+    // False when, as the pass found them, neither object has a component that reacts to
+    // triggers: the delivery passes it over unless such a component has joined some object
+    // since (GameObject::TriggerHookStamp() moved on from passHookStamp_). A side whose
+    // collider has left its slot counts as reacting (its object is not looked at).
+    bool hooks = true;
+    const void* hint[6];  // both colliders, both objects and their component lists; null when !hooks
   };
 
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -181,6 +189,8 @@ class PhysicsWorld : public WorldSystem {
   // Tests the shapes of a pair whose proxies moved (or that is new); queues the change.
   void TestPair(Pair& pair);
   void Report(std::vector<Reaction>& list, const Pair& pair);
+  // Whether the proxy's object may react to triggers (re-read once the stamp has moved on).
+  bool Hooks(Proxy& p);
   void PrefetchShapes(const Pair& pair) const;
   bool ShapesOverlap(const Collider& a, const Collider& b);
   void StepBodies();
@@ -203,6 +213,7 @@ class PhysicsWorld : public WorldSystem {
   std::vector<Proxy> proxies_;
   std::vector<glm::mat4> poses_;  // per slot: the pose last read
   uint64_t stepCount_ = 0;        // trigger passes so far
+  uint64_t passHookStamp_ = 0;    // GameObject::TriggerHookStamp() during the last trigger pass
   int freeSlot_ = -1;
   std::size_t colliderCount_ = 0;
   uint32_t nextSerial_ = 1;

@@ -320,3 +320,92 @@ TEST_F(TriggerTest, OldAndNewPairsReportInEnableOrder) {
   EXPECT_EQ(PhysicsWorld::Get().CandidatePairCount(), 3u);
   EXPECT_EQ(PhysicsWorld::Get().TouchingPairCount(), 3u);
 }
+
+namespace {
+// Reacts through an override it inherits.
+class InheritedProbe : public TriggerProbe {};
+// Reacts through an override it keeps private.
+class PrivateProbe : public Component {
+  void OnTriggerEnter(Collider& other) override {
+    if (journal) journal->push_back(Owner().Name() + " enter " + other.Owner().Name());
+  }
+};
+}  // namespace
+
+// Objects whose components react are told, whichever way the reaction came to them; objects
+// without such components are passed over, which no case here may notice.
+TEST_F(TriggerTest, EveryObjectThatCanReactHearsHoweverItCameToReact) {
+  struct Case {
+    const char* name;
+    std::function<void()> build;  // leaves "item" outside "area" (at x = 5)
+    std::function<void()> act;    // runs before the item is moved into the area
+    Lines expected;
+  };
+  auto plainPair = [&] {
+    Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+    Sphere("item", {5, 0, 0});
+  };
+  const Case cases[] = {
+      {"an inherited override", [&] { plainPair(); world.FindObject("item")->AddComponent<InheritedProbe>(); }, [] {},
+       {"item enter area"}},
+      {"a private override", [&] { plainPair(); world.FindObject("area")->AddComponent<PrivateProbe>(); }, [] {},
+       {"area enter item"}},
+      {"a copy of a template",
+       [&] {
+         Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+         GameObject& shape = world.CreateTemplate("item");
+         shape.AddComponent<SphereCollider>();
+         shape.AddComponent<TriggerProbe>();
+         world.Instantiate(shape, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0)).SetName("item");
+       },
+       [] {}, {"item enter area"}},
+      {"a component added after the pair was last reported",
+       [&] {
+         plainPair();
+         world.FindObject("item")->GetTransform().SetPosition({0, 0, 0});
+         StepPhysics();  // entry, heard by nobody
+         world.FindObject("item")->GetTransform().SetPosition({5, 0, 0});
+         StepPhysics();  // exit, heard by nobody
+       },
+       [&] { world.FindObject("area")->AddComponent<TriggerProbe>(); }, {"area enter item"}},
+      {"its only reacting component destroyed and another added",
+       [&] {
+         plainPair();
+         world.FindObject("area")->AddComponent<TriggerProbe>();
+         StepPhysics();
+       },
+       [&] {
+         world.Destroy(*world.FindObject("area")->GetComponent<TriggerProbe>());
+         world.Step(0.01f);  // destroyed at the end of this frame
+         world.FindObject("area")->AddComponent<PrivateProbe>();
+       },
+       {"area enter item"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (GameObject* o : {world.FindObject("area"), world.FindObject("item")})
+      if (o) world.Destroy(*o);
+    world.Step(0.01f);
+    c.build();
+    StepPhysics();
+    c.act();
+    Take();
+    world.FindObject("item")->GetTransform().SetPosition({0, 0, 0});
+    StepPhysics();
+    EXPECT_EQ(Take(), c.expected);
+  }
+}
+
+// A hook that gives a component which reacts to a later object of the same step's delivery
+// makes that object hear the rest of the step, as if it had reacted from the start.
+TEST_F(TriggerTest, AReactingComponentAddedDuringDeliveryHearsTheRestOfTheStep) {
+  struct Giver : Component {
+    void OnTriggerEnter(Collider&) override { GetWorld().FindObject("late")->AddComponent<TriggerProbe>(); }
+  };
+  Box("giver", {0, 0, 0}, glm::vec3(2), 0, true).AddComponent<Giver>();
+  Sphere("first", {0, 0, 0});
+  Box("area", {10, 0, 0}, glm::vec3(2), 0, true);
+  Sphere("late", {10, 0, 0});  // enabled after the giver's pair: delivered after it
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"late enter area"}));
+}
