@@ -23,6 +23,7 @@
 #include "engine/render/font_atlas.h"
 #endif
 #ifdef MERGERUN_HAS_AUDIO
+#include "engine/audio/audio_backend_loader.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/openal_audio_backend.h"
 #endif
@@ -98,8 +99,14 @@ int main(int argc, char** argv) {
     // in spare time of the frames after its first one.
     world.AddSystem<engine::WarmUp>();
 #ifdef MERGERUN_HAS_AUDIO
-    // Real sound when a device exists; silent (one log line) when there is none.
-    if (!options.headless) world.AddSystem<engine::AudioEngine>(engine::OpenAlAudioBackend::CreateOrSilent());
+    // Real sound when a device exists; silent (one log line) when there is none. The device
+    // opens on a thread of its own while the window opens; the game plays silent until then
+    // and its sounds move over to the device as they are.
+    if (!options.headless) {
+      engine::OpenAlAudioBackend::QuietLibraryLogs();
+      world.AddSystem<engine::AudioEngine>();
+      world.AddSystem<engine::AudioBackendLoader>(world, [] { return engine::OpenAlAudioBackend::CreateOrSilent(); });
+    }
 #endif
     content::SceneRegistry::Register(world, options.scene);
 #ifdef MERGERUN_HAS_WINDOW

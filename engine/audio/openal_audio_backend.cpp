@@ -152,12 +152,14 @@ namespace {
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
+}  // namespace
+
 // The libraries under the backend print their own diagnostics to stderr (OpenAL Soft's
 // "AL lib: (EE) ..." lines, ALSA's "ALSA lib ... Unknown PCM default" when there is no card);
 // a player should see only the backend's one warning. Their documented switches, set once
 // before the first device is opened: OpenAL Soft's log level (unless the user set one) and
 // ALSA's error handler (the ALSA library OpenAL Soft loads is this process's one).
-void QuietLibraryLogs() {
+void OpenAlAudioBackend::QuietLibraryLogs() {
   static const bool quiet = [] {
     ::setenv("ALSOFT_LOGLEVEL", "0", 0);
 #if defined(MERGERUN_HAS_ALSA)
@@ -167,8 +169,6 @@ void QuietLibraryLogs() {
   }();
   (void)quiet;
 }
-
-}  // namespace
 
 OpenAlAudioBackend::OpenAlAudioBackend() : impl_(std::make_unique<Impl>()) {
   QuietLibraryLogs();

@@ -28,6 +28,11 @@ class OpenAlAudioBackend : public AudioBackend {
   // The backend for the apps: OpenAL when the default device opens, else (after the one log
   // line) the silent backend.
   static std::unique_ptr<AudioBackend> CreateOrSilent();
+  // Keeps the sound libraries' own messages off the player's console. Opening a device does
+  // it first; a program that opens one on another thread calls it on the main thread before
+  // any other thread starts, since it sets an environment variable (setenv races with every
+  // getenv in the process).
+  static void QuietLibraryLogs();
   // A loopback device mixing stereo float frames at `sampleRate`; null when the extension or
   // the format is not available, with the reason in `whyNot`.
   static std::unique_ptr<OpenAlAudioBackend> OpenLoopback(int sampleRate, std::string* whyNot = nullptr);

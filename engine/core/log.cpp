@@ -1,12 +1,19 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 Log::Sink& CurrentSink() {
   static Log::Sink sink;
   return sink;
+}
+// Lines come from more than the main thread (the scene's build, the sound device's open, the
+// screenshot's write): one line at a time reaches the sink. Recursive, so a sink may log.
+std::recursive_mutex& SinkMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 }  // namespace
 
@@ -15,6 +22,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  std::lock_guard<std::recursive_mutex> lock(SinkMutex());
   auto& sink = CurrentSink();
   if (sink) {
     sink(level, text);
@@ -25,6 +33,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 Log::Sink Log::SetSink(Sink sink) {
+  std::lock_guard<std::recursive_mutex> lock(SinkMutex());
   auto previous = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
   return previous;

@@ -9,8 +9,14 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -53,9 +59,22 @@ void UseOffscreenWithoutDisplay() {
   if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
-}  // namespace
+// Encodes and writes the screenshot on a thread of its own, so the PNG's deflate runs while
+// the window and the GL context close rather than before; where no thread can start it is
+// written here. The result says whether the file was written.
+std::future<bool> WriteScreenshot(const std::string& path, int width, int height, std::vector<std::uint8_t> pixels) {
+  auto rgb = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+  auto write = [path, width, height, rgb] { return Screenshot::WritePng(path, width, height, *rgb); };
+  try {
+    return std::async(std::launch::async, write);
+  } catch (const std::system_error&) {
+  }
+  std::promise<bool> written;
+  written.set_value(write());
+  return written.get_future();
+}
 
-int RunNativeApp(World& world, const NativeAppOptions& options) {
+int RunWindow(World& world, const NativeAppOptions& options, std::future<bool>& screenshot) {
   UseOffscreenWithoutDisplay();
   SdlSession sdl;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -164,11 +183,9 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
     const bool lastFrame = frameLimit > 0 && frame + 1 == frameLimit;
     if (lastFrame && !options.screenshotPath.empty()) {
       // The back buffer still holds this frame until the swap.
-      const auto pixels = Screenshot::ReadPixels(renderer->ViewportWidth(), renderer->ViewportHeight());
-      if (!Screenshot::WritePng(options.screenshotPath, renderer->ViewportWidth(), renderer->ViewportHeight(), pixels))
-        code = 1;
-      else
-        Log::Info("native app: wrote " + options.screenshotPath);
+      auto pixels = Screenshot::ReadPixels(renderer->ViewportWidth(), renderer->ViewportHeight());
+      screenshot =
+          WriteScreenshot(options.screenshotPath, renderer->ViewportWidth(), renderer->ViewportHeight(), std::move(pixels));
     }
     if (lastFrame && options.onLastFrame &&
         !options.onLastFrame(renderer->ViewportWidth(), renderer->ViewportHeight()))
@@ -199,6 +216,22 @@ int RunNativeApp(World& world, const NativeAppOptions& options) {
   }
   if (inFlight) glDeleteSync(inFlight);
   renderer->ReleaseGpuResources();
+  return code;
+}
+
+}  // namespace
+
+int RunNativeApp(World& world, const NativeAppOptions& options) {
+  std::future<bool> screenshot;
+  int code = RunWindow(world, options, screenshot);
+  // The window is closed; the screenshot is waited for here, and a file that could not be
+  // written fails the run as before.
+  if (screenshot.valid()) {
+    if (screenshot.get())
+      Log::Info("native app: wrote " + options.screenshotPath);
+    else
+      code = 1;
+  }
   return code;
 }
 
