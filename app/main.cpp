@@ -20,6 +20,7 @@
 #ifdef MERGERUN_HAS_WINDOW
 #include "app/icon_render.h"
 #include "engine/platform/native_app.h"
+#include "engine/render/gl/program_binary_cache.h"
 #include "engine/render/font_atlas.h"
 #endif
 #ifdef MERGERUN_HAS_AUDIO
@@ -86,6 +87,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
   }
+
+#ifdef MERGERUN_HAS_WINDOW
+  // Programs linked once load from the driver's binaries on later starts (no GLSL compile).
+  if (windowed) engine::ProgramBinaryCache::SetDirectory(engine::ProgramBinaryCache::DefaultDirectory("mergerun"));
+#endif
 
   if (app::IsPlayMode(options)) return app::RunPlayMode(options, [] { return stopRequested != 0; });
 

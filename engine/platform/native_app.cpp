@@ -59,12 +59,15 @@ void UseOffscreenWithoutDisplay() {
   if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
-// Encodes and writes the screenshot on a thread of its own, so the PNG's deflate runs while
-// the window and the GL context close rather than before; where no thread can start it is
-// written here. The result says whether the file was written.
-std::future<bool> WriteScreenshot(const std::string& path, int width, int height, std::vector<std::uint8_t> pixels) {
-  auto rgb = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
-  auto write = [path, width, height, rgb] { return Screenshot::WritePng(path, width, height, *rgb); };
+// Turns the read-back rows into the picture and encodes and writes it on a thread of its
+// own, so that work (the PNG's deflate most of all) runs while the window and the GL context
+// close rather than before; where no thread can start it is done here. The result says
+// whether the file was written.
+std::future<bool> WriteScreenshot(const std::string& path, int width, int height, std::vector<std::uint8_t> rgba) {
+  auto read = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba));
+  auto write = [path, width, height, read] {
+    return Screenshot::WritePng(path, width, height, Screenshot::FromRgba(*read, width, height));
+  };
   try {
     return std::async(std::launch::async, write);
   } catch (const std::system_error&) {
@@ -183,9 +186,9 @@ int RunWindow(World& world, const NativeAppOptions& options, std::future<bool>& 
     const bool lastFrame = frameLimit > 0 && frame + 1 == frameLimit;
     if (lastFrame && !options.screenshotPath.empty()) {
       // The back buffer still holds this frame until the swap.
-      auto pixels = Screenshot::ReadPixels(renderer->ViewportWidth(), renderer->ViewportHeight());
+      auto rgba = Screenshot::ReadRgba(renderer->ViewportWidth(), renderer->ViewportHeight());
       screenshot =
-          WriteScreenshot(options.screenshotPath, renderer->ViewportWidth(), renderer->ViewportHeight(), std::move(pixels));
+          WriteScreenshot(options.screenshotPath, renderer->ViewportWidth(), renderer->ViewportHeight(), std::move(rgba));
     }
     if (lastFrame && options.onLastFrame &&
         !options.onLastFrame(renderer->ViewportWidth(), renderer->ViewportHeight()))

@@ -46,10 +46,22 @@ namespace engine {
 
 std::vector<std::uint8_t> Screenshot::ReadPixels(int width, int height, int channels) {
   if (width < 1 || height < 1 || (channels != 3 && channels != 4)) return {};
+  return FromRgba(ReadRgba(width, height), width, height, channels);
+}
+
+std::vector<std::uint8_t> Screenshot::ReadRgba(int width, int height) {
+  if (width < 1 || height < 1) return {};
   std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // RGBA/UNSIGNED_BYTE is the one read format every GLES 3.0 driver must accept.
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+std::vector<std::uint8_t> Screenshot::FromRgba(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                               int channels) {
+  if (width < 1 || height < 1 || (channels != 3 && channels != 4) || rgba.size() != std::size_t(width) * height * 4)
+    return {};
   std::vector<std::uint8_t> out(std::size_t(width) * height * channels);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* src = &rgba[std::size_t(height - 1 - y) * width * 4];
