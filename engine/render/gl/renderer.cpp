@@ -72,11 +72,17 @@ uniform vec3 uLightColor;      // colour * intensity
 uniform vec3 uAmbient;
 uniform float uWrap;
 uniform vec3 uCameraPosition;
+#ifdef VERTEX_COLORED
 out vec4 vColor;
-#ifndef VERTEX_COLORED
+#else
+// In the order and shape of the sprite programs' outputs (uv, colour, a vec4, a vec2), so a
+// software rasteriser sets up textured meshes, images and text with one compiled routine
+// (see the sprite batch); vParams is there for that alone.
 uniform vec4 uUvTransform;  // xy: tiling, zw: offset
 out vec2 vUv;
+out vec4 vColor;
 out vec4 vShade;  // rgb: light multiplying the colour, a: rim added in the light's colour
+out vec2 vParams;
 #endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -103,24 +109,28 @@ void main() {
   vColor = color;
   vShade = shade;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vParams = aUv;
 #endif
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec4 vColor;
 out vec4 outColor;
 #ifdef VERTEX_COLORED
+in vec4 vColor;
 void main() { outColor = vColor; }
 #else
 uniform sampler2D uTexture;
 uniform highp vec3 uLightColor;  // shared with the vertex stage, so at its precision
+uniform float uLayoutZero;       // never set, so 0: vParams is read for the input layout alone
 in vec2 vUv;
+in vec4 vColor;
 in vec4 vShade;
+in vec2 vParams;
 void main() {
   vec4 base = vColor * texture(uTexture, vUv);
-  outColor = vec4(Shoulder(base.rgb * vShade.rgb + vShade.a * uLightColor), base.a);
+  outColor = vec4(Shoulder(base.rgb * vShade.rgb + vShade.a * uLightColor), base.a + uLayoutZero * vParams.y);
 }
 #endif
 )";

@@ -37,15 +37,24 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
+// Images read the text's inputs too (the outline and the parameters, times a uniform that is
+// never set and so stays 0: the same picture). A software rasteriser compiles the code that
+// sets up a triangle's inputs once for each layout of fragment inputs, at the first draw with
+// it, and never keeps it across runs (about 5 ms each on Mesa's llvmpipe, on the first
+// frame's path); images, text and textured meshes share one layout, so one such compile, for
+// a few interpolated values more per image pixel.
 const char* kImageFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
+uniform float uLayoutZero;
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vOutline;
+in vec2 vParams;
 out vec4 outColor;
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
-  if (c.a < 0.003) discard;
+  if (c.a < 0.003 + uLayoutZero * (dot(vOutline, vec4(1.0)) + vParams.y)) discard;
   outColor = c;
 }
 )";
