@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +13,31 @@
 
 namespace engine {
 namespace {
+// Four floats as one vector value (GCC and Clang vector extensions: SSE lanes natively, the
+// same per-lane operations where the target has no vectors).
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(Lanes) == sizeof(glm::vec4));
+
+inline Lanes Load(const glm::vec4& v) {
+  Lanes l;
+  std::memcpy(&l, &v, sizeof l);
+  return l;
+}
+
+// a * b with glm's operations in glm's order (each column of the product is
+// ((a0 * b[i][0] + a1 * b[i][1]) + a2 * b[i][2]) + a3 * b[i][3]), so the result is the very
+// same bits as glm's scalar product, only four lanes at a time. No fused multiply-add: the
+// targets we build for have none, and no contraction is asked for.
+inline glm::mat4 Multiply(const glm::mat4& a, const glm::mat4& b) {
+  const Lanes a0 = Load(a[0]), a1 = Load(a[1]), a2 = Load(a[2]), a3 = Load(a[3]);
+  glm::mat4 out;
+  for (int i = 0; i < 4; ++i) {
+    const Lanes c = ((a0 * b[i][0] + a1 * b[i][1]) + a2 * b[i][2]) + a3 * b[i][3];
+    std::memcpy(&out[i], &c, sizeof c);
+  }
+  return out;
+}
+
 float Wrap360(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0) d += 360.0f;
@@ -57,10 +83,11 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
+  // Every moved collider's pose is composed here in each physics step: four lanes at a time.
+  const glm::mat4 local = Multiply(Multiply(glm::translate(glm::mat4(1), localPosition_), glm::mat4_cast(localRotation_)),
+                                   glm::scale(glm::mat4(1), localScale_));
   if (parent_) {
-    localToWorld_ = parent_->LocalToWorld() * local;
+    localToWorld_ = Multiply(parent_->LocalToWorld(), local);
     worldRotation_ = parent_->Rotation() * localRotation_;
   } else {
     localToWorld_ = local;

@@ -3,7 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include <cstring>
+#include <utility>
+
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.h"
 
@@ -136,3 +140,39 @@ TEST(Transform, LookAtFacesTheTarget) {
 }
 
 }  // namespace
+
+// The world pose is exactly (to the bit, signed zeros included) the product glm gives for
+// parent * translate * rotate * scale: every build composes poses the same way, so replays
+// and state hashes agree across them.
+TEST(Transform, WorldPoseIsExactlyTheProductOfItsParts) {
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  const Pose poses[] = {
+      {{0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}},
+      {{-0.0f, 3.5f, -0.0f}, {1, -0.0f, 0, -0.0f}, {1, 1, 1}},
+      {{1e-7f, -2.25f, 1e6f}, glm::normalize(glm::quat(0.3f, -0.1f, 0.9f, 0.2f)), {2, 0.5f, 3}},
+      {{-4, 0, 7}, glm::normalize(glm::quat(-0.7f, 0.7f, 0.0f, -0.1f)), {-1, 1, -0.0f}},
+      {{0.1f, 0.2f, 0.3f}, engine::EulerToQuat({10, 20, 30}), {1e-3f, 1e3f, 1}},
+  };
+  auto compose = [](const Pose& p) {
+    return glm::translate(glm::mat4(1), p.position) * glm::mat4_cast(glm::normalize(p.rotation)) *
+           glm::scale(glm::mat4(1), p.scale);
+  };
+  World world;
+  for (const Pose& outer : poses)
+    for (const Pose& inner : poses) {
+      engine::Transform& parent = world.CreateObject("parent").GetTransform();
+      engine::Transform& child = world.CreateObject("child", &parent).GetTransform();
+      for (auto [t, p] : {std::pair{&parent, outer}, std::pair{&child, inner}}) {
+        t->SetLocalPosition(p.position);
+        t->SetLocalRotation(p.rotation);
+        t->SetLocalScale(p.scale);
+      }
+      const glm::mat4 expectParent = compose(outer), expectChild = expectParent * compose(inner);
+      EXPECT_EQ(std::memcmp(&parent.LocalToWorld(), &expectParent, sizeof(glm::mat4)), 0);
+      EXPECT_EQ(std::memcmp(&child.LocalToWorld(), &expectChild, sizeof(glm::mat4)), 0);
+    }
+}
