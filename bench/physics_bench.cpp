@@ -101,20 +101,30 @@ void BM_PhysicsStep10000TriggerPairs(benchmark::State& state) {
     c.SetTrigger(true);
     spheres.push_back(&s.GetTransform());
   }
+  // Sphere radius 0.5 against the box face at x + 0.5: touching while dx <= 1. The two
+  // offsets of a mode stay within the broad phase's margin of each other, so once the spheres
+  // have been at one of them no leaf is re-inserted.
+  auto place = [&](int tick) {
+    const bool odd = (tick & 1) != 0;
+    const float dx = mode == 1 ? (odd ? 0.80f : 0.86f) : (odd ? 0.95f : 1.03f);
+    for (std::size_t i = 0; i < spheres.size(); ++i)
+      spheres[i]->SetPosition({float(i % 100) * 3 + dx, 0, float(i / 100) * 3});
+  };
   PhysicsWorld& physics = PhysicsWorld::Get();
   physics.OnPhysicsStep();
+  if (mode != 0) {
+    // Untimed: the first move re-inserts every sphere (each was inserted at 0.8, outside the
+    // margin of mode 2's offsets). Timed, that one-time cost would be spread over however
+    // many iterations run, which are far fewer at 100,000 pairs than at 1,000, and so would
+    // skew the per-pair comparison between the two.
+    place(0);
+    physics.OnPhysicsStep();
+  }
   int tick = 0;
   for (auto _ : state) {
     if (mode != 0) {
       state.PauseTiming();
-      // Sphere radius 0.5 against the box face at x + 0.5: touching while dx <= 1. The two
-      // offsets stay within the broad phase's margin of each other, so no leaf is re-inserted
-      // after the first timed step; in mode 2 that step re-inserts every sphere once (each
-      // was inserted at 0.8), a one-time cost spread over however many iterations run.
-      const bool odd = (++tick & 1) != 0;
-      const float dx = mode == 1 ? (odd ? 0.80f : 0.86f) : (odd ? 0.95f : 1.03f);
-      for (std::size_t i = 0; i < spheres.size(); ++i)
-        spheres[i]->SetPosition({float(i % 100) * 3 + dx, 0, float(i / 100) * 3});
+      place(++tick);
       state.ResumeTiming();
     }
     physics.OnPhysicsStep();
