@@ -79,6 +79,8 @@ class Transform final : public Component {
   // whose LastChangeStamp() is above S (a transform that goes stale while already stale
   // keeps its stamp, which is above S unless the cache skipped it).
   uint64_t LastChangeStamp() const { return lastChange_; }
+  // Where LastChangeStamp() is kept, for caches that fetch it ahead of reading it.
+  const uint64_t* LastChangeStampAddress() const { return &lastChange_; }
   // A process-wide count of reparents only (poses left out): layout caches that depend on
   // who is whose parent compare it.
   static uint64_t HierarchyStamp() { return hierarchyStamp_; }

@@ -15,12 +15,13 @@ struct ConvexShape {
   enum class Kind : uint8_t { Point, Segment, Triangle, Box };
 
   Kind kind = Kind::Point;
+  // Beside the kind and the first point: a sphere's whole shape shares one cache line.
+  float radius = 0;
   // Point: p[0]. Segment: p[0], p[1]. Triangle: p[0..2]. Box: p[0] is the centre.
   glm::vec3 p[3]{glm::vec3(0), glm::vec3(0), glm::vec3(0)};
   // Box only: unit axes and the half extents along them.
   glm::vec3 axis[3]{glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
   glm::vec3 half{0};
-  float radius = 0;
 
   static ConvexShape Sphere(const glm::vec3& center, float radius);
   static ConvexShape Capsule(const glm::vec3& a, const glm::vec3& b, float radius);

@@ -35,9 +35,9 @@ inline void Prefetch(const void* p, std::size_t bytes, bool forWrite = false) {
     else __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
   }
 }
-// A transform's change stamp sits with its position and dirty flag, at the front of its
-// own fields.
-inline void PrefetchStamp(const Transform& t) { Prefetch(&t.LocalPosition(), 24); }
+// Only the change stamp: most transforms have not changed, and a changed one is fetched
+// whole a stage later.
+inline void PrefetchStamp(const Transform& t) { Prefetch(t.LastChangeStampAddress(), sizeof(uint64_t)); }
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
