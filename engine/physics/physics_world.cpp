@@ -457,20 +457,15 @@ void PhysicsWorld::Report(std::vector<Reaction>& list, const Pair& q) {
   Proxy& B = proxies_[q.slotB];
   // A side whose collider left (its slot freed or taken over) gives no hints.
   const bool liveA = A.serial == q.serialA, liveB = B.serial == q.serialB;
-  Reaction& r = list.emplace_back();
-  r.a = q.a;
-  r.b = q.b;
-  r.hooks = !liveA || !liveB || Hooks(A) || Hooks(B);
-  if (!r.hooks) {
-    std::fill(std::begin(r.hint), std::end(r.hint), nullptr);
+  const bool hooks = !liveA || !liveB || Hooks(A) || Hooks(B);
+  if (!hooks) {
+    list.push_back({q.a, q.b, kNoHints});
     return;
   }
-  r.hint[0] = liveA ? A.collider : nullptr;
-  r.hint[1] = liveB ? B.collider : nullptr;
-  r.hint[2] = liveA ? A.owner : nullptr;
-  r.hint[3] = liveB ? B.owner : nullptr;
-  r.hint[4] = liveA ? &A.owner->Components() : nullptr;
-  r.hint[5] = liveB ? &B.owner->Components() : nullptr;
+  list.push_back({q.a, q.b, static_cast<uint32_t>(hints_.size())});
+  hints_.push_back({{liveA ? A.collider : nullptr, liveB ? B.collider : nullptr, liveA ? A.owner : nullptr,
+                     liveB ? B.owner : nullptr, liveA ? &A.owner->Components() : nullptr,
+                     liveB ? &B.owner->Components() : nullptr}});
 }
 
 void PhysicsWorld::PrefetchShapes(const Pair& q) const {
@@ -502,6 +497,7 @@ void PhysicsWorld::StepTriggers() {
   // new pairs the survivors are compacted in place; otherwise they go to merged_.
   enters_.clear();
   exits_.clear();
+  hints_.clear();
   const std::size_t n = pairs_.size(), m = found_.size();
   const bool merging = m > 0;
   if (!merging) {
@@ -531,37 +527,43 @@ void PhysicsWorld::StepTriggers() {
   // registration), but never run a trigger pass; the lists are delivered from local
   // buffers all the same, which go back for reuse afterwards.
   std::vector<Reaction> exits, enters;
+  std::vector<ReactionHints> hints;
   exits.swap(exits_);
   enters.swap(enters_);
-  DeliverAll(exits, false);
-  DeliverAll(enters, true);
+  hints.swap(hints_);
+  DeliverAll(exits, hints, false);
+  DeliverAll(enters, hints, true);
   exits.clear();
   enters.clear();
+  hints.clear();
   if (exits_.capacity() < exits.capacity()) exits_.swap(exits);
   if (enters_.capacity() < enters.capacity()) enters_.swap(enters);
+  if (hints_.capacity() < hints.capacity()) hints_.swap(hints);
 }
 
-void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, bool enter) {
+void PhysicsWorld::DeliverAll(const std::vector<Reaction>& reports, const std::vector<ReactionHints>& hints,
+                              bool enter) {
   for (std::size_t i = 0, n = reports.size(); i < n; ++i) {
     // Until a hook adds or removes a component that reacts to triggers, a reaction between
     // two objects without such components delivers nothing and is passed over.
     const bool trustHooks = GameObject::TriggerHookStamp() == passHookStamp_;
-    if (trustHooks && !reports[i].hooks) continue;
-    if (i + kAhead < n && reports[i + kAhead].hooks) {
+    if (trustHooks && reports[i].hints == kNoHints) continue;
+    if (i + kAhead < n && reports[i + kAhead].hints != kNoHints) {
       const Reaction& ahead = reports[i + kAhead];
+      const void* const* hint = hints[ahead.hints].p;
       // Only what a delivery reads (fetching whole objects costs more memory traffic than
       // the misses it saves): a collider's handle and owner, an object's activity flags
       // (in its first 128 bytes) and its component list.
       ahead.a.Prefetch();
       ahead.b.Prefetch();
-      Prefetch(ahead.hint[0], 32);
-      Prefetch(ahead.hint[1], 32);
-      Prefetch(ahead.hint[2], 128);
-      Prefetch(ahead.hint[3], 128);
-      Prefetch(ahead.hint[4], sizeof(std::vector<std::unique_ptr<Component>>));
-      Prefetch(ahead.hint[5], sizeof(std::vector<std::unique_ptr<Component>>));
+      Prefetch(hint[0], 32);
+      Prefetch(hint[1], 32);
+      Prefetch(hint[2], 128);
+      Prefetch(hint[3], 128);
+      Prefetch(hint[4], sizeof(std::vector<std::unique_ptr<Component>>));
+      Prefetch(hint[5], sizeof(std::vector<std::unique_ptr<Component>>));
     }
-    if (i + kAhead / 2 < n && reports[i + kAhead / 2].hooks) {
+    if (i + kAhead / 2 < n && reports[i + kAhead / 2].hints != kNoHints) {
       // By now the objects of this one are in: their component lists are fetched.
       const Reaction& ahead = reports[i + kAhead / 2];
       if (const Collider* c = ahead.a.Get(); c && c->Owner().HasTriggerHooks())

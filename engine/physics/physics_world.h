@@ -159,16 +159,21 @@ class PhysicsWorld : public WorldSystem {
     bool touching = false;
     bool fresh = true;
   };
-  // A reaction to deliver. The raw pointers are only prefetch hints, never dereferenced:
-  // by the time a report is delivered its colliders may be gone.
+  // A reaction to deliver, 20 bytes: a step over a large scene writes and reads one per
+  // changed pair. `hints` indexes its fetch hints (ReactionHints), or is kNoHints when, as the
+  // pass found them, neither object has a component that reacts to triggers: the delivery
+  // passes it over unless such a component has joined some object since
+  // (GameObject::TriggerHookStamp() moved on from passHookStamp_). A side whose collider has
+  // left its slot counts as reacting (its object is not looked at).
+  static constexpr uint32_t kNoHints = 0xFFFFFFFFu;
   struct Reaction {
     Handle<Collider> a, b;
-    // False when, as the pass found them, neither object has a component that reacts to
-    // triggers: the delivery passes it over unless such a component has joined some object
-    // since (GameObject::TriggerHookStamp() moved on from passHookStamp_). A side whose
-    // collider has left its slot counts as reacting (its object is not looked at).
-    bool hooks = true;
-    const void* hint[6];  // both colliders, both objects and their component lists; null when !hooks
+    uint32_t hints = kNoHints;
+  };
+  // Only prefetch hints, never dereferenced: by the time a reaction is delivered its
+  // colliders may be gone. Both colliders, both objects and their component lists.
+  struct ReactionHints {
+    const void* p[6];
   };
 
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -195,7 +200,7 @@ class PhysicsWorld : public WorldSystem {
   bool ShapesOverlap(const Collider& a, const Collider& b);
   void StepBodies();
   void StepTriggers();
-  void DeliverAll(const std::vector<Reaction>& reactions, bool enter);
+  void DeliverAll(const std::vector<Reaction>& reactions, const std::vector<ReactionHints>& hints, bool enter);
   void Deliver(const Reaction& reaction, bool enter);
   void RefreshBodies();
   static bool TriggerFilter(const Collider& c, QueryTriggers triggers) {
@@ -223,6 +228,7 @@ class PhysicsWorld : public WorldSystem {
   std::vector<Pair> pairs_;
   std::vector<Pair> found_, merged_;  // this pass's new pairs; the merge's output
   std::vector<Reaction> enters_, exits_;
+  std::vector<ReactionHints> hints_;  // of both lists
   std::vector<RigidBody*> bodies_;
   std::vector<ConvexShape> scratchA_, scratchB_;
   std::vector<Handle<Component>> deliverScratch_;
