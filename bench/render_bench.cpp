@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -27,6 +28,7 @@
 #include "engine/render/mesh_combiner.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/text_layout.h"
 
 namespace {
 
@@ -168,5 +170,22 @@ void BM_FontAtlasEveryField(benchmark::State& state) {
   state.counters["glyphs"] = double(all.size());
 }
 BENCHMARK(BM_FontAtlasEveryField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// A paragraph wrapped to a card's width (the tutorial's and the cards' texts): breaking it
+// into lines and placing its glyphs, with every glyph already baked.
+void BM_WrapParagraph(benchmark::State& state) {
+  const engine::FontAtlas& font = engine::FontAtlas::Default();
+  const std::string text =
+      "Drag an item onto an equal one to merge them into the next tier, then drop the finished shoes and "
+      "clothes on the runner: each piece it wears makes it run faster, and every footstep pays your income.";
+  engine::TextLayoutOptions options;
+  options.size = 40;
+  options.maxWidth = 900;
+  benchmark::DoNotOptimize(engine::TextLayout::Layout(font, text, options, {0, 0}, {900, 600}));  // bakes
+  for (auto _ : state)
+    benchmark::DoNotOptimize(engine::TextLayout::Layout(font, text, options, {0, 0}, {900, 600}));
+  state.counters["chars"] = double(text.size());
+}
+BENCHMARK(BM_WrapParagraph)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 BENCHMARK_MAIN();

@@ -30,13 +30,18 @@ std::vector<Line> BreakLines(const FontAtlas& font, const std::vector<char32_t>&
     std::size_t lineStart = start;
     if (maxWidth > 0) {
       std::size_t lastSpace = std::string_view::npos;
+      // Advance(font, cps, lineStart, i + 1), grown by one glyph a step: the same additions
+      // in the same order, so the same float, without measuring the line again each step.
+      float width = 0;
       for (std::size_t i = start; i < end; ++i) {
         if (cps[i] == U' ') lastSpace = i;
-        if (Advance(font, cps, lineStart, i + 1) > maxWidth && lastSpace != std::string_view::npos &&
-            lastSpace > lineStart) {
+        width = i == lineStart ? font.Glyph(cps[i]).advance
+                               : width + font.Kerning(cps[i - 1], cps[i]) + font.Glyph(cps[i]).advance;
+        if (width > maxWidth && lastSpace != std::string_view::npos && lastSpace > lineStart) {
           lines.push_back({lineStart, lastSpace, Advance(font, cps, lineStart, lastSpace)});
           lineStart = lastSpace + 1;
           lastSpace = std::string_view::npos;
+          width = Advance(font, cps, lineStart, i + 1);
         }
       }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -179,6 +180,59 @@ TEST(TextLayout, WrapsAtSpacesWithinTheMaximumWidth) {
   const auto word = TextLayout::Layout(Font(), "INCOME", o, {0, 0}, {10, 10});
   EXPECT_EQ(word.lineCount, 1);
   EXPECT_GT(word.size.x, 10);
+}
+
+// The wrap is the greedy one: each line takes words while the line from its start to the
+// glyph being placed measures within the limit, and each line is laid out exactly as that
+// line alone would be. Checked against lines found by measuring every prefix, over limits
+// from narrower than a word to wider than the text.
+TEST(TextLayout, WrappedLinesAreTheGreedyLinesLaidOutAlone) {
+  const std::string text = "Drag an item onto an equal one to merge them, then drop shoes on the runner's feet.";
+  // Size 1: the layout compares widths in units of the size, and so does this reference.
+  const float size = 1;
+  TextLayoutOptions one;
+  one.size = size;
+  one.alignment = TextAlignment::Left;
+  one.verticalAlignment = TextVerticalAlignment::Top;  // every line hangs from the box's top
+  const float full = TextLayout::MeasureWidth(Font(), text, size);
+  for (const float share : {0.05f, 0.13f, 0.2f, 0.31f, 0.5f, 0.77f, 1.01f}) {
+    SCOPED_TRACE(share);
+    const float limit = full * share;
+    // The reference lines: a space-ended break wherever the prefix grows past the limit.
+    std::vector<std::string> expected;
+    std::size_t lineStart = 0, lastSpace = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ') lastSpace = i;
+      if (TextLayout::MeasureWidth(Font(), text.substr(lineStart, i + 1 - lineStart), size) > limit &&
+          lastSpace != std::string::npos && lastSpace > lineStart) {
+        expected.push_back(text.substr(lineStart, lastSpace - lineStart));
+        lineStart = lastSpace + 1;
+        lastSpace = std::string::npos;
+      }
+    }
+    expected.push_back(text.substr(lineStart));
+
+    TextLayoutOptions wrapped = one;
+    wrapped.maxWidth = limit;
+    const auto all = TextLayout::Layout(Font(), text, wrapped, {0, 0}, {limit, 1000});
+    ASSERT_EQ(all.lineCount, int(expected.size()));
+    float widest = 0;
+    std::size_t quad = 0;
+    const float lineStep = Font().LineHeight() * size;
+    for (std::size_t line = 0; line < expected.size(); ++line) {
+      const auto alone = TextLayout::Layout(Font(), expected[line], one, {0, 0}, {limit, 1000});
+      widest = std::max(widest, alone.size.x);
+      for (const auto& q : alone.quads) {
+        ASSERT_LT(quad, all.quads.size());
+        EXPECT_EQ(all.quads[quad].min.x, q.min.x) << expected[line];
+        EXPECT_EQ(all.quads[quad].max.x, q.max.x) << expected[line];
+        EXPECT_NEAR(all.quads[quad].min.y, q.min.y - lineStep * float(line), 1e-4f) << expected[line];
+        ++quad;
+      }
+    }
+    EXPECT_EQ(quad, all.quads.size());
+    EXPECT_EQ(all.size.x, widest);
+  }
 }
 
 struct AlignCase {
