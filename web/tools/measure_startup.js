@@ -50,13 +50,28 @@ async function prepare(target) {
   };
 }
 
+// Waits until the page has drawn its first frame. It asks with a bare expression over the
+// DevTools protocol: playwright's page.waitForFunction would first load its own injected
+// script (about 330 KB) into the page, whose compile (25-30 ms of the page's main thread)
+// then lands wherever the page happens to be, in one page's start-up and after another's
+// first frame.
+async function firstFrameDrawn(cdp, timeoutMs) {
+  const expression = 'window.Module !== undefined && window.Module.firstFrameTime !== undefined';
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const { result } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+    if (result.value === true) return;
+    if (Date.now() > deadline) throw new Error(`no first frame within ${timeoutMs} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
 // One fresh load of a target in a new browser context.
 async function load(browser, t) {
   const session = await h.openPhonePage(browser);
   try {
     await session.page.goto(t.server.origin + '/');
-    await session.page.waitForFunction(() => window.Module && window.Module.firstFrameTime !== undefined, null,
-                                       { timeout: 30000 });
+    await firstFrameDrawn(session.cdp, 30000);
     const timing = await session.page.evaluate(() => ({
       firstFrame: window.Module.firstFrameTime,
       load: performance.getEntriesByType('navigation')[0].loadEventEnd,
