@@ -7,7 +7,9 @@
 //
 // Runs after the page's `Module` object is made and before game.js. The page assembly
 // (web/tools/make_page.js) puts `window.mergeRunPage` in front of it:
-//   { build, wasm: URL of game.wasm to fetch (site only), serviceWorker: URL (site only) }
+//   { build, wasm: URL of game.wasm to fetch (site only), serviceWorker: URL (site only),
+//     entry: { main, ctors }: the wasm's export names of main and the runtime's constructors
+//     (site only; absent when the page assembly could not find them) }
 // The single-file page has no wasm URL (its wasm is inside the script) and no worker.
 (function () {
   'use strict';
@@ -66,6 +68,7 @@
   function fail(kind, detail) {
     if (failed) return;
     failed = true;
+    if (warmer) warmer.stop();
     console.error('mergerun: the game could not start (' + kind + '): ' + (detail || ''));
     var text = MESSAGES[kind] || MESSAGES.stopped;
     root.hidden = false;
@@ -121,6 +124,208 @@
     noGame();
   }
 
+  // --- The game compiled in a worker, its start warmed there (site only) -----------------
+  // The browser compiles a wasm function the first time it is called, on the thread that
+  // calls it: the game's start calls about a thousand functions, each compiled in turn on the
+  // page's main thread in the middle of that start. The compiled code belongs to the compiled
+  // module, which a worker shares with the page when it hands the module over. So here the
+  // wasm is compiled in a worker, which hands the module to the page and then runs the game's
+  // start (the runtime's constructors, main, one frame) once on an instance of its own, with
+  // stand-ins for every import: no drawing, no sound, no storage, nothing the player or the
+  // page can see. Meanwhile the page's main thread waits on its WebGL context and its first
+  // paint; when it starts the game, most of what it calls is compiled already. The worker's
+  // instance has its own memory and the worker ends at the first frame; nothing it computes
+  // reaches the game, and anything that goes wrong in it only ends the warm-up. Without
+  // workers, or when the worker cannot compile or hand the module over, the page compiles it
+  // itself as before.
+  var warmer = makeWarmer();
+  function makeWarmer() {
+    var none = { available: false, imports: function () {}, compile: null, stop: function () {} };
+    if (failed || !config.wasm || !config.entry || typeof Worker !== 'function' || typeof Blob !== 'function' ||
+        typeof URL === 'undefined' || typeof URL.createObjectURL !== 'function') {
+      return none;
+    }
+    var worker;
+    try {
+      var source = URL.createObjectURL(new Blob(['(' + warmUpWorker.toString() + ')();'], { type: 'text/javascript' }));
+      worker = new Worker(source);
+      URL.revokeObjectURL(source);
+    } catch (e) {
+      return none;
+    }
+    var stopped = false;
+    function stop() {
+      if (stopped) return;
+      stopped = true;
+      worker.terminate();
+    }
+    // The page's compile waiting for the worker's module (resolve, and the fallback to call
+    // when the worker fails), and whether the worker failed before it was asked.
+    var waiting = null, broken = false;
+    function giveUp() {
+      broken = true;
+      stop();
+      if (waiting) waiting.fallback();
+    }
+    worker.onmessage = function (event) {
+      var module = event.data && event.data.module;
+      if (waiting && module instanceof WebAssembly.Module) {
+        var done = waiting;
+        waiting = null;
+        done.resolve(module);
+      } else {
+        giveUp();
+      }
+    };
+    worker.onmessageerror = giveUp;
+    worker.onerror = function (event) {
+      event.preventDefault();
+      giveUp();
+    };
+    return {
+      available: true,
+      // The names of the game's imports (emscripten's functions keep theirs through the
+      // link), so the worker knows which stand-ins must do real work (heap growth, copies).
+      imports: function (imports) {
+        if (stopped) return;
+        var names = {};
+        for (var group in imports) {
+          names[group] = {};
+          for (var key in imports[group]) {
+            var value = imports[group][key];
+            names[group][key] = typeof value === 'function' ? value.name : '';
+          }
+        }
+        var screen = { width: window.innerWidth, height: window.innerHeight,
+                       ratio: Math.max(window.devicePixelRatio || 1, 0.25) };
+        worker.postMessage({ names: names, entry: config.entry, screen: screen });
+      },
+      // Resolves to the compiled module: the worker's, or the page's own compile when the
+      // worker cannot give one (the page's compile then reports a broken wasm as before).
+      compile: function (bytes) {
+        return new Promise(function (resolve, reject) {
+          var here = function () {
+            waiting = null;
+            WebAssembly.compile(bytes).then(resolve, reject);
+          };
+          if (broken) {
+            here();
+            return;
+          }
+          waiting = { resolve: resolve, fallback: here };
+          try {
+            worker.postMessage({ bytes: bytes });
+          } catch (e) {
+            giveUp();
+          }
+        });
+      },
+      stop: stop
+    };
+  }
+
+  // The worker's code (made into a script of its own: it sees nothing of this page).
+  function warmUpWorker() {
+    var module = null, setup = null;
+    self.onmessage = function (event) {
+      var data = event.data || {};
+      if (data.bytes) {
+        WebAssembly.compile(data.bytes).then(function (compiled) {
+          module = compiled;
+          self.postMessage({ module: compiled });
+          warm();
+        }, function () {
+          self.postMessage({ failed: true });
+          self.close();
+        });
+      } else if (data.names) {
+        setup = data;
+        warm();
+      }
+    };
+    function warm() {
+      if (!module || !setup) return;
+      try {
+        run();
+      } catch (e) {
+        // The warm-up ends here; the page's game is not concerned.
+      }
+      self.close();
+    }
+    function run() {
+      var memory = null, table = null, frame = null;
+      var view = function () { return new DataView(memory.buffer); };
+      var screen = setup.screen;
+      // The imports whose results the program's own code depends on; every other import does
+      // nothing and returns 0 (no WebGL context, no audio, no storage, no page).
+      var work = {
+        _abort: function () { throw new Error('abort'); },
+        _emscripten_memcpy_big: function (to, from, count) {
+          new Uint8Array(memory.buffer).copyWithin(to, from, from + count);
+        },
+        _emscripten_resize_heap: function (size) {
+          size >>>= 0;
+          var have = memory.buffer.byteLength;
+          if (size <= have) return 1;
+          try {
+            memory.grow(Math.ceil((size - have) / 65536));
+            return 1;
+          } catch (e) {
+            return 0;
+          }
+        },
+        _fd_write: function (fd, iov, count, written) {
+          var v = view(), total = 0;
+          for (var i = 0; i < count; ++i) total += v.getUint32(iov + 8 * i + 4, true);
+          v.setUint32(written, total, true);
+          return 0;
+        },
+        _environ_sizes_get: function (count, size) {
+          var v = view();
+          v.setUint32(count, 0, true);
+          v.setUint32(size, 0, true);
+          return 0;
+        },
+        _clock_gettime: function (clock, out) {
+          var ms = clock === 0 ? Date.now() : performance.now(), v = view();
+          v.setInt32(out, Math.floor(ms / 1000), true);
+          v.setInt32(out + 4, Math.floor((ms % 1000) * 1e6), true);
+          return 0;
+        },
+        _emscripten_get_device_pixel_ratio: function () { return screen.ratio; },
+        _emscripten_get_element_css_size: function (target, width, height) {
+          var v = view();
+          v.setFloat64(width, screen.width, true);
+          v.setFloat64(height, screen.height, true);
+          return 0;
+        },
+        _emscripten_get_canvas_element_size: function (target, width, height) {
+          var v = view();
+          v.setInt32(width, Math.round(screen.width * screen.ratio), true);
+          v.setInt32(height, Math.round(screen.height * screen.ratio), true);
+          return 0;
+        },
+        _emscripten_request_animation_frame_loop: function (callback, userData) { frame = [callback, userData]; }
+      };
+      var nothing = function () { return 0; };
+      var imports = {};
+      for (var group in setup.names) {
+        imports[group] = {};
+        for (var key in setup.names[group]) imports[group][key] = work[setup.names[group][key]] || nothing;
+      }
+      var exports = new WebAssembly.Instance(module, imports).exports;
+      for (var name in exports) {
+        if (exports[name] instanceof WebAssembly.Memory) memory = exports[name];
+        else if (exports[name] instanceof WebAssembly.Table) table = exports[name];
+      }
+      var ctors = exports[setup.entry.ctors], main = exports[setup.entry.main];
+      if (!memory || typeof ctors !== 'function' || typeof main !== 'function') return;
+      ctors();
+      main(0, 0);
+      if (frame && table) table.get(frame[0])(performance.now(), frame[1]);
+    }
+  }
+
   // --- The game's hooks --------------------------------------------------------------------
   var previousAbort = Module.onAbort;
   Module.onAbort = function (what) {
@@ -131,6 +336,7 @@
   Module.onFirstFrame = function () {
     started = true;
     if (root.parentNode) root.parentNode.removeChild(root);
+    warmer.stop();
     if (typeof previousFirstFrame === 'function') previousFirstFrame();
     registerWorker();
   };
@@ -154,6 +360,7 @@
     });
     contextReady = new Promise(function (resolve) { contextMade = resolve; });
     Module.instantiateWasm = function (imports, receiveInstance) {
+      warmer.imports(imports);
       Promise.all([compiledWasm, contextReady]).then(function (ready) {
         if (!ready[1]) return;  // no context: the panel says so, the game does not start
         var module = ready[0];
@@ -236,9 +443,11 @@
           }
         }), { headers: { 'content-type': 'application/wasm' } });
       }
-      var compiled = typeof WebAssembly.compileStreaming === 'function'
-        ? WebAssembly.compileStreaming(counted)
-        : counted.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+      var compiled = warmer.available
+        ? counted.arrayBuffer().then(function (bytes) { return warmer.compile(bytes); })
+        : typeof WebAssembly.compileStreaming === 'function'
+          ? WebAssembly.compileStreaming(counted)
+          : counted.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
       return compiled.catch(function (error) {
         // A cut-off download surfaces as a compile or stream error: name the real cause.
         if (networkFailed || (total && received < total)) throw tagged('network', error);

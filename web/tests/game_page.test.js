@@ -66,7 +66,8 @@ test('the game page', { skip: !fs.existsSync(path.join(SITE, 'game.wasm')) && `n
     const own = ['/', `/game.js?v=${build}`, `/game.wasm?v=${build}`].map((p) => server.origin + p);
     for (const url of own) assert.ok(s.requests.includes(url), `${url} was asked for: ${s.requests}`);
     const site = new Set(fs.readdirSync(SITE));
-    for (const url of s.requests) {
+    // The page's own blob URLs (the loader's warm-up worker script) reach no network.
+    for (const url of s.requests.filter((u) => !u.startsWith(`blob:${server.origin}/`))) {
       assert.ok(url.startsWith(server.origin + '/') && site.has(new URL(url).pathname.slice(1) || 'index.html'),
                 `only the site's own files: ${url}`);
     }

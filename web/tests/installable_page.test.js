@@ -1,7 +1,8 @@
 // The game's site as an installable page in Debian's chromium: the manifest and the icons it
 // names; the loading bar (progress from the bytes received, an indeterminate sweep without a
 // length) that leaves at the first frame; a failed start (wasm blocked, cut off mid-download,
-// not compiling, no WebGL2) that shows a message whose retry starts the game; offline play
+// not compiling, no WebGL2) that shows a message whose retry starts the game; the wasm
+// compiled in a warm-up worker, and the start without one (no workers, a failing one); offline play
 // after one visit; a new build replacing the cached one without mixing the two; and the
 // single-file page staying without a worker or a manifest.
 'use strict';
@@ -231,6 +232,54 @@ test('the installable site', { skip: !fs.existsSync(path.join(SITE, 'sw.js')) &&
       await h.waitFrames(s.page, HOOK, 5);
       assert.equal((await s.page.evaluate(() => window.mergeRun.state())).renderer, true, `${c.name}: plays after retry`);
       assert.equal(await s.page.evaluate(() => document.getElementById('mergerun-loader')), null);
+      await s.context.close();
+      await server.stop();
+    }
+  });
+
+  await t.test('the wasm is compiled in a worker that warms the start; without one the page starts as before', async () => {
+    // Each case runs before the page's own scripts; every page counts the compiled modules
+    // workers hand it (window.modulesFromWorkers).
+    const cases = [
+      { name: 'a worker', fromWorker: 1, init: () => {} },
+      { name: 'no workers at all', fromWorker: 0, init: () => { delete window.Worker; } },
+      { name: 'a worker that fails at once', fromWorker: 0,
+        init: () => {
+          const Real = window.Worker;
+          window.Worker = function () {
+            return new Real(URL.createObjectURL(new Blob(['throw new Error("no worker today")'])));
+          };
+        } },
+      { name: 'a worker that answers without a module', fromWorker: 0,
+        init: () => {
+          const Real = window.Worker;
+          window.Worker = function () {
+            return new Real(URL.createObjectURL(new Blob(['onmessage = () => postMessage({ nothing: true });'])));
+          };
+        } },
+    ];
+    for (const c of cases) {
+      const server = await siteServer(SITE);
+      const s = await h.openPhonePage(browser, `(${c.init})();
+        window.modulesFromWorkers = 0;
+        if (window.Worker) {
+          const Made = window.Worker;
+          window.Worker = function (url) {
+            const worker = new Made(url);
+            worker.addEventListener('message', (e) => {
+              if (e.data && e.data.module instanceof WebAssembly.Module) ++window.modulesFromWorkers;
+            });
+            return worker;
+          };
+        }`);
+      await s.page.goto(server.origin + '/');
+      await h.waitForFirstFrame(s.page, HOOK);
+      await h.waitFrames(s.page, HOOK, 5);
+      const st = await s.page.evaluate(() => window.mergeRun.state());
+      assert.equal(st.renderer, true, `${c.name}: draws`);
+      assert.equal(st.gameManager, true, `${c.name}: the game's scene runs`);
+      assert.equal(await s.page.evaluate(() => window.modulesFromWorkers), c.fromWorker, c.name);
+      assert.deepEqual(h.errorsOf(s), [], c.name);
       await s.context.close();
       await server.stop();
     }

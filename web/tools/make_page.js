@@ -56,6 +56,20 @@ function manifestIcons(manifest) {
   });
 }
 
+// The export names (minified by the link) of the game's start: the runtime's constructors
+// and main, as emscripten's script binds them. The loader's warm-up worker runs these in a
+// sandbox of its own (web/shell/loader.js). null when the script does not bind both (the
+// page then starts without the warm-up).
+function wasmEntryPoints(script) {
+  const text = script.toString('utf8');
+  const bound = (name) => {
+    const match = new RegExp(`Module\\["${name}"\\]=Module\\["asm"\\]\\["([\\w$]+)"\\]`).exec(text);
+    return match ? match[1] : null;
+  };
+  const main = bound('_main'), ctors = bound('___wasm_call_ctors');
+  return main && ctors ? { main, ctors } : null;
+}
+
 function writeAtomically(file, data) {
   const temp = `${file}.tmp`;
   fs.writeFileSync(temp, data);
@@ -83,7 +97,10 @@ function makeSite({ shellHtml, shellDir, siteDir, iconDir, gameJs }) {
     `<link rel="apple-touch-icon" href="${small.name}">\n`;
   let html = shellHtml.replace(/<link rel="icon" href="data:,">/,
                                `<link rel="icon" type="image/png" sizes="${small.size}x${small.size}" href="${small.name}">`);
-  html = withLoader(html, shell, { build, wasm: `game.wasm?v=${build}`, serviceWorker: 'sw.js' }, head);
+  const config = { build, wasm: `game.wasm?v=${build}`, serviceWorker: 'sw.js' };
+  const entry = wasmEntryPoints(script);
+  if (entry) config.entry = entry;
+  html = withLoader(html, shell, config, head);
   html = html.replace(SCRIPT_TAG, `<script src="game.js?v=${build}"></script>`);
 
   const extra = ['manifest.webmanifest', ...icons.map((icon) => icon.name)];
@@ -121,4 +138,4 @@ function main(argv) {
 }
 
 if (require.main === module) process.exitCode = main(process.argv.slice(2));
-module.exports = { makeSite, makeSingleShell, manifestIcons };
+module.exports = { makeSite, makeSingleShell, manifestIcons, wasmEntryPoints };
