@@ -409,3 +409,31 @@ TEST_F(TriggerTest, AReactingComponentAddedDuringDeliveryHearsTheRestOfTheStep) 
   StepPhysics();
   EXPECT_EQ(Take(), (Lines{"late enter area"}));
 }
+
+// Across many pairs, with only some objects listening: each step's exits come first, then
+// its entries, each in enable order, and the pairs between objects that do not listen leave
+// no gap or shuffle in between (old pairs ending, new pairs found in the same step).
+TEST_F(TriggerTest, ManyPairsReportInEnableOrderWhenOnlySomeObjectsListen) {
+  constexpr int kCount = 9;
+  std::vector<GameObject*> items;
+  for (int k = 0; k < kCount; ++k) {
+    GameObject& area = Box("a" + std::to_string(k), {10.0f * k, 0, 0}, glm::vec3(2), 0, true);
+    if (k % 3 == 0) area.AddComponent<TriggerProbe>();
+  }
+  for (int k = 0; k < kCount; ++k) {
+    GameObject& item = Sphere("i" + std::to_string(k), {10.0f * k, 0, 0}, 0.3f);
+    if (k % 3 == 1) item.AddComponent<TriggerProbe>();
+    items.push_back(&item);
+  }
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"a0 enter i0", "i1 enter a1", "a3 enter i3", "i4 enter a4", "a6 enter i6", "i7 enter a7"}));
+
+  // Every item but the middle one moves to the area at the mirrored place.
+  for (int k = 0; k < kCount; ++k)
+    if (k != kCount / 2) items[k]->GetTransform().SetPosition({10.0f * (kCount - 1 - k), 0, 0});
+  StepPhysics();
+  EXPECT_EQ(Take(), (Lines{"a0 exit i0", "i1 exit a1", "a3 exit i3", "a6 exit i6", "i7 exit a7",  // exits
+                           "a0 enter i8", "i7 enter a1", "a3 enter i5", "a6 enter i2", "i1 enter a7"}));
+  StepPhysics();
+  EXPECT_TRUE(Take().empty());
+}
