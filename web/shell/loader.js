@@ -140,7 +140,8 @@
   // itself as before.
   var warmer = makeWarmer();
   function makeWarmer() {
-    var none = { available: false, imports: function () {}, compile: null, stop: function () {} };
+    var none = { available: false, imports: function () {}, chunk: function () {}, end: function () {}, compile: null,
+                 stop: function () {} };
     if (failed || !config.wasm || !config.entry || typeof Worker !== 'function' || typeof Blob !== 'function' ||
         typeof URL === 'undefined' || typeof URL.createObjectURL !== 'function') {
       return none;
@@ -160,8 +161,9 @@
       worker.terminate();
     }
     // The page's compile waiting for the worker's module (resolve, and the fallback to call
-    // when the worker fails), and whether the worker failed before it was asked.
-    var waiting = null, broken = false;
+    // when the worker fails), the module if it came first, whether the worker failed before
+    // it was asked, and whether it has the bytes as they arrived.
+    var waiting = null, ready = null, broken = false, streamed = false;
     function giveUp() {
       broken = true;
       stop();
@@ -169,12 +171,14 @@
     }
     worker.onmessage = function (event) {
       var module = event.data && event.data.module;
-      if (waiting && module instanceof WebAssembly.Module) {
+      if (!(module instanceof WebAssembly.Module)) {
+        giveUp();
+      } else if (waiting) {
         var done = waiting;
         waiting = null;
         done.resolve(module);
       } else {
-        giveUp();
+        ready = module;
       }
     };
     worker.onmessageerror = giveUp;
@@ -200,6 +204,21 @@
                        ratio: Math.max(window.devicePixelRatio || 1, 0.25) };
         worker.postMessage({ names: names, entry: config.entry, screen: screen });
       },
+      // The wasm's bytes as they arrive, then their end: the worker compiles while they
+      // download (the page's main thread is often too busy then to finish the download
+      // itself before its context and first paint are made).
+      chunk: function (bytes) {
+        if (broken) return;
+        streamed = true;
+        try {
+          worker.postMessage({ chunk: bytes });
+        } catch (e) {
+          giveUp();
+        }
+      },
+      end: function () {
+        if (streamed && !broken) worker.postMessage({ end: true });
+      },
       // Resolves to the compiled module: the worker's, or the page's own compile when the
       // worker cannot give one (the page's compile then reports a broken wasm as before).
       compile: function (bytes) {
@@ -208,11 +227,16 @@
             waiting = null;
             WebAssembly.compile(bytes).then(resolve, reject);
           };
+          if (ready) {
+            resolve(ready);
+            return;
+          }
           if (broken) {
             here();
             return;
           }
           waiting = { resolve: resolve, fallback: here };
+          if (streamed) return;
           try {
             worker.postMessage({ bytes: bytes });
           } catch (e) {
@@ -226,18 +250,54 @@
 
   // The worker's code (made into a script of its own: it sees nothing of this page).
   function warmUpWorker() {
-    var module = null, setup = null;
+    var module = null, setup = null, arriving = null;
+    function compiled(compiling) {
+      compiling.then(function (result) {
+        module = result;
+        self.postMessage({ module: result });
+        warm();
+      }, function () {
+        self.postMessage({ failed: true });
+        self.close();
+      });
+    }
+    // The bytes as they arrive, compiled while they do where the worker can stream them.
+    function startStream() {
+      var chunks = [], controller = null;
+      if (typeof ReadableStream === 'function' && typeof WebAssembly.compileStreaming === 'function') {
+        var stream = new ReadableStream({ start: function (c) { controller = c; } });
+        compiled(WebAssembly.compileStreaming(new Response(stream, { headers: { 'content-type': 'application/wasm' } })));
+      }
+      return {
+        add: function (bytes) {
+          if (controller) controller.enqueue(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength));
+          else chunks.push(bytes);
+        },
+        end: function () {
+          if (controller) {
+            controller.close();
+            return;
+          }
+          var total = 0, at = 0;
+          for (var i = 0; i < chunks.length; ++i) total += chunks[i].byteLength;
+          var all = new Uint8Array(total);
+          for (var j = 0; j < chunks.length; ++j) {
+            all.set(chunks[j], at);
+            at += chunks[j].byteLength;
+          }
+          compiled(WebAssembly.compile(all));
+        }
+      };
+    }
     self.onmessage = function (event) {
       var data = event.data || {};
-      if (data.bytes) {
-        WebAssembly.compile(data.bytes).then(function (compiled) {
-          module = compiled;
-          self.postMessage({ module: compiled });
-          warm();
-        }, function () {
-          self.postMessage({ failed: true });
-          self.close();
-        });
+      if (data.chunk) {
+        if (!arriving) arriving = startStream();
+        arriving.add(data.chunk);
+      } else if (data.end) {
+        if (arriving) arriving.end();
+      } else if (data.bytes) {
+        compiled(WebAssembly.compile(data.bytes));
       } else if (data.names) {
         setup = data;
         warm();
@@ -430,11 +490,13 @@
             return reader.read().then(function (chunk) {
               if (chunk.done) {
                 showProgress(total ? 1 : null, 'Starting\u2026');
+                warmer.end();
                 controller.close();
                 return;
               }
               received += chunk.value.byteLength;
               if (total) showProgress(Math.min(received / total, 1));
+              warmer.chunk(chunk.value);
               controller.enqueue(chunk.value);
             }, function (error) {
               networkFailed = true;
