@@ -148,8 +148,8 @@ class GameObject final : public ObjectBase {
   std::size_t worldIndex_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::function<void(GameObject&)> fill_;
-  static inline uint64_t triggerHookStamp_ = 1;  // a template's content, made on its first copy
+  std::function<void(GameObject&)> fill_;  // a template's content, made on its first copy
+  static inline uint64_t triggerHookStamp_ = 1;  // see TriggerHookStamp()
 };
 
 }  // namespace engine
