@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/command_line.h"
 #include "app/play_modes.h"
 #include "app/scene_build_thread.h"
@@ -55,6 +59,18 @@ std::vector<app::SceneChoice> SceneChoices() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Before any thread starts. The software GL driver allocates and frees several MB of
+  // binned triangles a frame, in sizes that vary with what is drawn; with the allocator's
+  // defaults its large blocks move from mapped memory into the heap once the first is freed,
+  // every thread that allocates gets an arena of its own, and the free space left between
+  // live blocks grows with play (an hour's windowed play held 5-11 MB of free heap). Fixed
+  // thresholds keep large blocks mapped and hand the heap's top back as it frees; two arenas
+  // keep the free space in one place (15 minutes of play: 0.4-0.8 MB free heap).
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
   const app::ParseResult parsed =
       app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), SceneChoices());
   if (!parsed.options) {
