@@ -17,6 +17,7 @@ void GameObject::SetLayer(int layer) {
   layer_ = layer;
   Transform::NoteChange();
   transform_.lastChange_ = Transform::ChangeStamp();
+  if (transform_.observer_) transform_.observer_->LayerChanged(transform_.observerToken_);
 }
 
 void GameObject::SetActive(bool active) {

@@ -78,6 +78,7 @@ void Transform::MarkDirty() {
   if (dirty_) return;  // invariant: a dirty node's descendants are dirty too
   dirty_ = true;
   lastChange_ = changeStamp_;
+  if (observer_) observer_->PoseChanged(observerToken_);
   for (Transform* child : children_) child->MarkDirty();
 }
 

@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/transform_observer.h"
 
 namespace engine {
 
@@ -85,6 +86,15 @@ class Transform final : public Component {
   // who is whose parent compare it.
   static uint64_t HierarchyStamp() { return hierarchyStamp_; }
 
+  // The one observer told of this transform's pose and layer changes (null: none), and the
+  // token it is told them with. A copied object's transform starts unobserved.
+  void SetObserver(TransformObserver* observer, int token) {
+    observer_ = observer;
+    observerToken_ = token;
+  }
+  TransformObserver* Observer() const { return observer_; }
+  int ObserverToken() const { return observerToken_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -101,6 +111,8 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable glm::mat4 localToWorld_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
+  TransformObserver* observer_ = nullptr;
+  int observerToken_ = -1;
   static inline uint64_t changeStamp_ = 0;
   static inline uint64_t hierarchyStamp_ = 0;
 };

@@ -14,15 +14,15 @@
 
 namespace engine {
 namespace {
-// The passes over every proxy, pair and report are bound by fetching scene objects (each a
-// heap allocation of its own), not by their arithmetic: once the scene outgrows the caches
-// each object costs a memory round trip. So each pass asks for the memory of the entry
+// The passes over changed slots, pairs and reports are bound by fetching memory, not by
+// their arithmetic: once the scene outgrows the caches each scene object (a transform, a
+// collider) costs a memory round trip. So each pass asks for the memory of the entry
 // `kAhead` places on while it works on the current one; the fetches overlap, and the cost
 // per entry stays near what it is with everything cached (bench/physics_bench.cpp, the
 // trigger pairs at 1k against 100k).
 constexpr std::size_t kAhead = 12;
-// How much of a collider the passes read and write: its base fields and the world shape
-// that follows them in every collider type.
+// How much of a collider a pose re-read reads and writes: its base fields and the world
+// shape that follows them in every collider type.
 constexpr std::size_t kColliderBytes = 256;
 
 // Asks for the cache lines of [p, p + bytes); never faults, so `p` may be stale.
@@ -35,9 +35,6 @@ inline void Prefetch(const void* p, std::size_t bytes, bool forWrite = false) {
     else __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
   }
 }
-// Only the change stamp: most transforms have not changed, and a changed one is fetched
-// whole a stage later.
-inline void PrefetchStamp(const Transform& t) { Prefetch(t.LastChangeStampAddress(), sizeof(uint64_t)); }
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -57,9 +54,11 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     collisionMasks_[a] |= 1u << b;
     collisionMasks_[b] |= 1u << a;
   }
-  // Pairs that the table now allows must be looked for again.
-  for (std::size_t i = 0; i < proxies_.size(); ++i)
-    if (proxies_[i].collider) QueueSearch(static_cast<int>(i));
+  // Pairs that the table now allows must be looked for again, and those it no longer
+  // allows ended.
+  for (std::size_t i = 0; i < cold_.size(); ++i)
+    if (cold_[i].collider) QueueSearch(static_cast<int>(i));
+  fullPass_ = true;
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const { return (collisionMasks_[a & 31] >> (b & 31)) & 1u; }
@@ -73,68 +72,110 @@ void PhysicsWorld::Register(Collider& c) {
   int slot;
   if (freeSlot_ >= 0) {
     slot = freeSlot_;
-    freeSlot_ = proxies_[slot].nextFree;
-    proxies_[slot] = Proxy();
+    freeSlot_ = cold_[slot].nextFree;
+    hot_[slot] = Hot();
+    cold_[slot] = Cold();
   } else {
-    slot = static_cast<int>(proxies_.size());
-    proxies_.emplace_back();
-    poses_.emplace_back(0);
+    slot = static_cast<int>(cold_.size());
+    hot_.emplace_back();
+    cold_.emplace_back();
+    shapes_.emplace_back();
+    const std::size_t words = (cold_.size() + 63) / 64;
+    staleBits_.resize(words, 0);
+    changedBits_.resize(words, 0);
   }
-  Proxy& p = proxies_[slot];
-  p.collider = &c;
-  p.transform = &c.GetTransform();
-  p.owner = &c.Owner();
-  p.convex = c.Convex();
-  p.trigger = c.IsTrigger();
-  p.body = c.AttachedBody();
-  p.serial = nextSerial_++;
-  p.layer = c.Owner().Layer();
-  poses_[slot] = p.transform->LocalToWorld();
-  p.bounds = c.UpdateWorldShape(poses_[slot]);
-  p.movedStep = stepCount_ + 1;
-  c.bounds_ = p.bounds;
-  p.shapeDirty = false;
-  p.fat = p.bounds.Expanded(kFatMargin);
-  p.leaf = tree_.Insert(p.fat, slot, 1u << p.layer);
+  Hot& h = hot_[slot];
+  Cold& k = cold_[slot];
+  k.collider = &c;
+  k.transform = &c.GetTransform();
+  k.owner = &c.Owner();
+  k.body = c.AttachedBody();
+  h.trigger = c.IsTrigger();
+  h.serial = nextSerial_++;
+  h.layer = static_cast<uint8_t>(c.Owner().Layer());
+  h.bounds = c.UpdateWorldShape(k.transform->LocalToWorld());
+  c.bounds_ = h.bounds;
+  const ConvexShape* convex = c.Convex();
+  h.convex = convex != nullptr;
+  if (convex) shapes_[slot].s = *convex;
+  h.fat = h.bounds.Expanded(kFatMargin);
+  k.leaf = tree_.Insert(h.fat, slot, 1u << h.layer);
   c.proxyId_ = slot;
   ++colliderCount_;
-  changedSinceSync_ = true;
+  // A re-read queued for the slot's previous collider is void; the pose was just read.
+  staleBits_[std::size_t(slot) >> 6] &= ~(uint64_t(1) << (slot & 63));
+  MarkChanged(slot);
+  Watch(slot);
   QueueSearch(slot);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
   const int slot = c.proxyId_;
-  if (slot < 0 || slot >= static_cast<int>(proxies_.size()) || proxies_[slot].collider != &c) return;
-  Proxy& p = proxies_[slot];
-  tree_.Remove(p.leaf);
+  if (slot < 0 || slot >= static_cast<int>(cold_.size()) || cold_[slot].collider != &c) return;
+  Unwatch(slot);
+  tree_.Remove(cold_[slot].leaf);
   // Its pairs are ended (and their exits reported) at the next trigger pass; the serial no
   // longer matches, so they are never mistaken for a new collider in this slot.
-  p = Proxy();
-  p.collider = nullptr;
-  p.serial = 0;
-  p.nextFree = freeSlot_;
+  hot_[slot] = Hot();
+  cold_[slot] = Cold();
+  cold_[slot].nextFree = freeSlot_;
   freeSlot_ = slot;
+  staleBits_[std::size_t(slot) >> 6] &= ~(uint64_t(1) << (slot & 63));
+  MarkChanged(slot);
   c.proxyId_ = -1;
   --colliderCount_;
 }
 
+void PhysicsWorld::Watch(int slot) {
+  Transform& t = *cold_[slot].transform;
+  // Pushed at the front of the transform's list (its colliders on one object: a few).
+  cold_[slot].nextOnTransform = t.Observer() == this ? t.ObserverToken() : -1;
+  t.SetObserver(this, slot);
+}
+
+void PhysicsWorld::Unwatch(int slot) {
+  Transform& t = *cold_[slot].transform;
+  if (t.Observer() != this) return;
+  const int next = cold_[slot].nextOnTransform;
+  if (t.ObserverToken() == slot) {
+    if (next >= 0) t.SetObserver(this, next);
+    else t.SetObserver(nullptr, -1);
+    return;
+  }
+  for (int s = t.ObserverToken(); s >= 0; s = cold_[s].nextOnTransform)
+    if (cold_[s].nextOnTransform == slot) {
+      cold_[s].nextOnTransform = next;
+      return;
+    }
+}
+
+void PhysicsWorld::PoseChanged(int token) {
+  for (int s = token; s >= 0; s = cold_[s].nextOnTransform) MarkStale(s);
+}
+
+void PhysicsWorld::LayerChanged(int token) {
+  for (int s = token; s >= 0; s = cold_[s].nextOnTransform) {
+    cold_[s].layerDirty = true;
+    MarkStale(s);
+  }
+}
+
 void PhysicsWorld::ShapeChanged(Collider& c) {
   if (c.proxyId_ < 0) return;
-  proxies_[c.proxyId_].shapeDirty = true;
-  changedSinceSync_ = true;
+  MarkStale(c.proxyId_);
 }
 
 void PhysicsWorld::FlagsChanged(Collider& c) {
   if (c.proxyId_ < 0) return;
-  proxies_[c.proxyId_].movedStep = stepCount_ + 1;
-  proxies_[c.proxyId_].trigger = c.IsTrigger();
+  MarkChanged(c.proxyId_);
+  hot_[c.proxyId_].trigger = c.IsTrigger();
   QueueSearch(c.proxyId_);
 }
 
 void PhysicsWorld::QueueSearch(int slot) {
-  Proxy& p = proxies_[slot];
-  if (p.searchPairs) return;  // already queued
-  p.searchPairs = true;
+  Cold& k = cold_[slot];
+  if (k.searchPairs) return;  // already queued
+  k.searchPairs = true;
   searchQueue_.push_back(slot);
 }
 
@@ -149,78 +190,78 @@ void PhysicsWorld::Unregister(RigidBody& body) {
 }
 
 void PhysicsWorld::RefreshBodies() {
-  for (Proxy& p : proxies_)
-    if (p.collider) {
-      RigidBody* b = p.collider->AttachedBody();
-      p.body = (b && b->IsActiveAndEnabled()) ? b : nullptr;
+  for (Cold& k : cold_)
+    if (k.collider) {
+      RigidBody* b = k.collider->AttachedBody();
+      k.body = (b && b->IsActiveAndEnabled()) ? b : nullptr;
     }
-  changedSinceSync_ = true;
 }
 
 RigidBody* PhysicsWorld::BodyOf(const Collider& c) const {
   if (c.proxyId_ < 0) return nullptr;
-  return proxies_[c.proxyId_].body;
+  return cold_[c.proxyId_].body;
 }
 
 // --- poses ---
 
-void PhysicsWorld::ReadPose(Proxy& p) {
-  p.stale = false;
-  const int slot = static_cast<int>(&p - proxies_.data());
-  const glm::mat4& m = p.transform->LocalToWorld();
-  const int layer = p.owner->Layer();
-  glm::mat4& pose = poses_[slot];
-  if (!p.shapeDirty && layer == p.layer && std::memcmp(&m, &pose, sizeof(glm::mat4)) == 0) return;
-  pose = m;
-  p.shapeDirty = false;
-  p.movedStep = stepCount_ + 1;  // seen by the next trigger pass
-  p.bounds = p.collider->UpdateWorldShape(m);
-  p.collider->bounds_ = p.bounds;
-  if (layer != p.layer) {
-    p.layer = layer;
-    tree_.SetLayerBits(p.leaf, 1u << layer);
-    QueueSearch(slot);
+void PhysicsWorld::ReadPose(int slot) {
+  Hot& h = hot_[slot];
+  Cold& k = cold_[slot];
+  MarkChanged(slot);  // seen by the next trigger pass
+  h.bounds = k.collider->UpdateWorldShape(k.transform->LocalToWorld());
+  k.collider->bounds_ = h.bounds;
+  if (h.convex) shapes_[slot].s = *k.collider->Convex();
+  if (k.layerDirty) {
+    k.layerDirty = false;
+    if (const int layer = k.owner->Layer(); layer != h.layer) {
+      h.layer = static_cast<uint8_t>(layer);
+      tree_.SetLayerBits(k.leaf, 1u << layer);
+      QueueSearch(slot);
+    }
   }
-  if (!p.fat.Contains(p.bounds)) {
-    p.fat = p.bounds.Expanded(kFatMargin);
-    tree_.Move(p.leaf, p.fat);
+  if (!h.fat.Contains(h.bounds)) {
+    h.fat = h.bounds.Expanded(kFatMargin);
+    tree_.Move(k.leaf, h.fat);
     QueueSearch(slot);
   }
 }
 
 void PhysicsWorld::RefreshPoses() {
-  const uint64_t stamp = Transform::ChangeStamp();
-  // Only a proxy whose transform changed after the last re-read (or whose shape changed) is
-  // read again: the others cost one look at their transform's change stamp. A pipeline over
-  // the slots, kAhead apart: fetch the stamp; check it (and for a stale proxy fetch its
-  // pose, object and collider); re-read the stale one. Re-reads stay in slot order, so the
-  // broad phase sees the same sequence of updates as from a plain loop.
-  const std::size_t n = proxies_.size();
-  for (std::size_t i = 0; i < n + kAhead; ++i) {
-    if (i + kAhead < n) {
-      if (const Proxy& ahead = proxies_[i + kAhead]; ahead.collider) PrefetchStamp(*ahead.transform);
-    }
-    if (i < n) {
-      if (Proxy& p = proxies_[i]; p.collider && (p.shapeDirty || p.transform->LastChangeStamp() > syncedStamp_)) {
-        p.stale = true;
-        Prefetch(p.owner, 128);  // its layer
-        Prefetch(p.transform, sizeof(Transform));
-        Prefetch(p.collider, kColliderBytes, true);
-        Prefetch(&poses_[i], sizeof(glm::mat4), true);
-      }
-    }
-    if (i >= kAhead) {
-      if (Proxy& p = proxies_[i - kAhead]; p.stale) ReadPose(p);
+  if (!anyStale_) return;
+  anyStale_ = false;
+  // The stale slots in slot order; the bits are cleared first, as re-reading marks nothing.
+  draining_.clear();
+  for (std::size_t w = 0, n = staleBits_.size(); w < n; ++w) {
+    uint64_t bits = staleBits_[w];
+    if (!bits) continue;
+    staleBits_[w] = 0;
+    while (bits) {
+      draining_.push_back(static_cast<int>(w * 64 + std::size_t(__builtin_ctzll(bits))));
+      bits &= bits - 1;
     }
   }
-  syncedStamp_ = stamp;
-  changedSinceSync_ = false;
+  // A pipeline kAhead deep: fetch the slot's entries; half-way, the transform and collider
+  // they point to; then re-read.
+  const std::size_t n = draining_.size();
+  constexpr std::size_t kHalf = kAhead / 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const int ahead = draining_[i + kAhead];
+      Prefetch(&cold_[ahead], sizeof(Cold));
+      Prefetch(&hot_[ahead], sizeof(Hot), true);
+    }
+    if (i + kHalf < n) {
+      const int ahead = draining_[i + kHalf];
+      Prefetch(cold_[ahead].transform, sizeof(Transform), true);
+      Prefetch(cold_[ahead].collider, kColliderBytes, true);
+      if (hot_[ahead].convex) Prefetch(&shapes_[ahead], sizeof(Shape), true);
+    }
+    ReadPose(draining_[i]);
+  }
 }
 
 void PhysicsWorld::RefreshForQuery() {
-  if (!refreshPerQuery_) return;
-  if (!changedSinceSync_ && Transform::ChangeStamp() == syncedStamp_) return;
-  RefreshPoses();
+  if (refreshPerQuery_) RefreshPoses();
 }
 
 // --- queries ---
@@ -234,16 +275,17 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
   bool found = false;
   uint32_t bestSerial = 0;
   tree_.Raycast(ray.origin, dir, maxDistance, mask.bits, [&](int slot, float& maxT) {
-    const Proxy& p = proxies_[slot];
-    if (!TriggerFilter(*p.collider, triggers)) return true;
+    Collider* const collider = cold_[slot].collider;
+    if (!TriggerFilter(*collider, triggers)) return true;
     RaycastHit h;
-    if (!p.collider->RaycastWorld(ray.origin, dir, maxT, h)) return true;
-    if (!found || h.distance < hit.distance || (h.distance == hit.distance && p.serial < bestSerial)) {
+    if (!collider->RaycastWorld(ray.origin, dir, maxT, h)) return true;
+    const uint32_t serial = hot_[slot].serial;
+    if (!found || h.distance < hit.distance || (h.distance == hit.distance && serial < bestSerial)) {
       found = true;
-      bestSerial = p.serial;
+      bestSerial = serial;
       hit = h;
-      hit.collider = p.collider;
-      hit.object = &p.collider->Owner();
+      hit.collider = collider;
+      hit.object = &collider->Owner();
       maxT = h.distance;
     }
     return true;
@@ -259,13 +301,13 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAllHits(const Ray& ray, float maxDi
   RefreshForQuery();
   const glm::vec3 dir = ray.direction / len;
   tree_.Raycast(ray.origin, dir, maxDistance, mask.bits, [&](int slot, float& maxT) {
-    const Proxy& p = proxies_[slot];
-    if (!TriggerFilter(*p.collider, triggers)) return true;
+    Collider* const collider = cold_[slot].collider;
+    if (!TriggerFilter(*collider, triggers)) return true;
     RaycastHit h;
-    if (p.collider->RaycastWorld(ray.origin, dir, maxT, h)) {
-      h.collider = p.collider;
-      h.object = &p.collider->Owner();
-      hits.emplace_back(p.serial, h);
+    if (collider->RaycastWorld(ray.origin, dir, maxT, h)) {
+      h.collider = collider;
+      h.object = &collider->Owner();
+      hits.emplace_back(hot_[slot].serial, h);
     }
     return true;
   });
@@ -283,21 +325,21 @@ std::vector<Collider*> PhysicsWorld::Overlap(const ConvexShape& shape, LayerMask
   std::vector<std::pair<uint32_t, Collider*>> found;
   const Aabb region = shape.Bounds();
   tree_.Query(region, mask.bits, [&](int slot) {
-    const Proxy& p = proxies_[slot];
-    if (!TriggerFilter(*p.collider, triggers) || !p.bounds.Overlaps(region)) return true;
+    Collider* const collider = cold_[slot].collider;
+    if (!TriggerFilter(*collider, triggers) || !hot_[slot].bounds.Overlaps(region)) return true;
     bool touching = false;
-    if (const ConvexShape* c = p.collider->Convex()) {
+    if (const ConvexShape* c = collider->Convex()) {
       touching = ContactQuery::Overlap(shape, *c);
     } else {
       scratchA_.clear();
-      p.collider->GatherPieces(region, scratchA_);
+      collider->GatherPieces(region, scratchA_);
       for (const ConvexShape& piece : scratchA_)
         if (ContactQuery::Overlap(shape, piece)) {
           touching = true;
           break;
         }
     }
-    if (touching) found.emplace_back(p.serial, p.collider);
+    if (touching) found.emplace_back(hot_[slot].serial, collider);
     return true;
   });
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -323,9 +365,8 @@ void PhysicsWorld::SolidContacts(const ConvexShape& shape, LayerMask mask, float
                                  const std::function<bool(const Collider&)>& skip, std::vector<SolidContact>& out) {
   const Aabb region = shape.Bounds().Expanded(maxGap);
   tree_.Query(region, mask.bits, [&](int slot) {
-    const Proxy& p = proxies_[slot];
-    Collider& c = *p.collider;
-    if (c.IsTrigger() || !p.bounds.Overlaps(region) || (skip && skip(c))) return true;
+    Collider& c = *cold_[slot].collider;
+    if (c.IsTrigger() || !hot_[slot].bounds.Overlaps(region) || (skip && skip(c))) return true;
     ContactQuery::Contact contact;
     if (const ConvexShape* convex = c.Convex()) {
       if (ContactQuery::Touch(shape, *convex, maxGap, contact)) out.push_back({&c, contact});
@@ -370,13 +411,14 @@ void PhysicsWorld::StepBodies() {
 }
 
 void PhysicsWorld::FindPairs(int slot) {
-  Proxy& p = proxies_[slot];
-  p.searchPairs = false;
+  const Hot& p = hot_[slot];
+  const GameObject* owner = cold_[slot].owner;
+  cold_[slot].searchPairs = false;
   tree_.Query(p.fat, collisionMasks_[p.layer], [&](int other) {
     if (other == slot) return true;
-    const Proxy& o = proxies_[other];
+    const Hot& o = hot_[other];
     if (!p.trigger && !o.trigger) return true;
-    if (o.owner == p.owner) return true;
+    if (cold_[other].owner == owner) return true;
     const bool pFirst = p.serial < o.serial;
     const uint64_t key = pFirst ? Key(p.serial, o.serial) : Key(o.serial, p.serial);
     const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), key,
@@ -385,10 +427,10 @@ void PhysicsWorld::FindPairs(int slot) {
     Pair pair;
     pair.slotA = pFirst ? slot : other;
     pair.slotB = pFirst ? other : slot;
-    pair.serialA = proxies_[pair.slotA].serial;
-    pair.serialB = proxies_[pair.slotB].serial;
-    pair.a = proxies_[pair.slotA].collider;
-    pair.b = proxies_[pair.slotB].collider;
+    pair.serialA = hot_[pair.slotA].serial;
+    pair.serialB = hot_[pair.slotB].serial;
+    pair.a = cold_[pair.slotA].collider;
+    pair.b = cold_[pair.slotB].collider;
     found_.push_back(pair);
     return true;
   });
@@ -419,63 +461,67 @@ bool PhysicsWorld::ShapesOverlap(const Collider& a, const Collider& b) {
 }
 
 bool PhysicsWorld::UpdatePair(Pair& q) {
-  const Proxy& A = proxies_[q.slotA];
-  const Proxy& B = proxies_[q.slotB];
+  // Nothing that decides whether the pair lasts (the serials, trigger flags, layers and the
+  // layer table, the fat boxes) or whether it touches has changed since the last pass.
+  if (!PairChanged(q)) return true;
+  const Hot& A = hot_[q.slotA];
+  const Hot& B = hot_[q.slotB];
   const bool alive = A.serial == q.serialA && B.serial == q.serialB;
   const bool keep = alive && (A.trigger || B.trigger) && LayersCollide(A.layer, B.layer) && A.fat.Overlaps(B.fat);
   if (!keep) [[unlikely]] {
     if (q.touching) Report(exits_, q);
     return false;
   }
-  if (q.fresh || A.movedStep > stepCount_ || B.movedStep > stepCount_) TestPair(q);
+  if (q.fresh || Changed(q.slotA) || Changed(q.slotB)) TestPair(q);
   return true;
 }
 
 void PhysicsWorld::TestPair(Pair& q) {
-  const Proxy& A = proxies_[q.slotA];
-  const Proxy& B = proxies_[q.slotB];
+  const Hot& A = hot_[q.slotA];
+  const Hot& B = hot_[q.slotB];
   q.fresh = false;
   const bool touching =
-      A.bounds.Overlaps(B.bounds) && (A.convex && B.convex ? ContactQuery::Overlap(*A.convex, *B.convex)
-                                                           : ShapesOverlap(*A.collider, *B.collider));
+      A.bounds.Overlaps(B.bounds) &&
+      (A.convex && B.convex ? ContactQuery::Overlap(shapes_[q.slotA].s, shapes_[q.slotB].s)
+                            : ShapesOverlap(*cold_[q.slotA].collider, *cold_[q.slotB].collider));
   if (touching != q.touching) {
     q.touching = touching;
     Report(touching ? enters_ : exits_, q);
   }
 }
 
-bool PhysicsWorld::Hooks(Proxy& p) {
-  if (p.hooksStamp != passHookStamp_) {
-    p.hooks = p.owner->HasTriggerHooks();
-    p.hooksStamp = passHookStamp_;
+bool PhysicsWorld::Hooks(int slot) {
+  Hot& h = hot_[slot];
+  if (h.hooksStamp != passHookStamp_) {
+    h.hooks = cold_[slot].owner->HasTriggerHooks();
+    h.hooksStamp = passHookStamp_;
   }
-  return p.hooks;
+  return h.hooks;
 }
 
 void PhysicsWorld::Report(std::vector<Reaction>& list, const Pair& q) {
-  Proxy& A = proxies_[q.slotA];
-  Proxy& B = proxies_[q.slotB];
   // A side whose collider left (its slot freed or taken over) gives no hints.
-  const bool liveA = A.serial == q.serialA, liveB = B.serial == q.serialB;
-  const bool hooks = !liveA || !liveB || Hooks(A) || Hooks(B);
+  const bool liveA = hot_[q.slotA].serial == q.serialA, liveB = hot_[q.slotB].serial == q.serialB;
+  const bool hooks = !liveA || !liveB || Hooks(q.slotA) || Hooks(q.slotB);
   if (!hooks) {
     list.push_back({q.a, q.b, kNoHints});
     return;
   }
+  const Cold& A = cold_[q.slotA];
+  const Cold& B = cold_[q.slotB];
   list.push_back({q.a, q.b, static_cast<uint32_t>(hints_.size())});
   hints_.push_back({{liveA ? A.collider : nullptr, liveB ? B.collider : nullptr, liveA ? A.owner : nullptr,
                      liveB ? B.owner : nullptr, liveA ? &A.owner->Components() : nullptr,
                      liveB ? &B.owner->Components() : nullptr}});
 }
 
-void PhysicsWorld::PrefetchShapes(const Pair& q) const {
-  // The shapes are read only when the pair is tested.
-  const Proxy& A = proxies_[q.slotA];
-  const Proxy& B = proxies_[q.slotB];
-  if (q.fresh || A.movedStep > stepCount_ || B.movedStep > stepCount_) {
-    if (A.convex) Prefetch(A.convex, sizeof(ConvexShape));
-    if (B.convex) Prefetch(B.convex, sizeof(ConvexShape));
-  }
+void PhysicsWorld::PrefetchPair(const Pair& q) const {
+  // A pair none of whose slots changed is passed over unread.
+  if (!PairChanged(q)) return;
+  Prefetch(&hot_[q.slotA], sizeof(Hot));
+  Prefetch(&hot_[q.slotB], sizeof(Hot));
+  Prefetch(&shapes_[q.slotA], sizeof(Shape));
+  Prefetch(&shapes_[q.slotB], sizeof(Shape));
 }
 
 void PhysicsWorld::StepTriggers() {
@@ -483,8 +529,7 @@ void PhysicsWorld::StepTriggers() {
   found_.clear();
   for (std::size_t i = 0; i < searchQueue_.size(); ++i) {
     const int slot = searchQueue_[i];
-    if (slot < static_cast<int>(proxies_.size()) && proxies_[slot].collider && proxies_[slot].searchPairs)
-      FindPairs(slot);
+    if (slot < static_cast<int>(cold_.size()) && cold_[slot].collider && cold_[slot].searchPairs) FindPairs(slot);
   }
   searchQueue_.clear();
   // Both colliders of a new pair may have searched: keep one of each.
@@ -503,7 +548,7 @@ void PhysicsWorld::StepTriggers() {
   if (!merging) {
     std::size_t w = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) PrefetchShapes(pairs_[i + kAhead]);
+      if (i + kAhead < n) PrefetchPair(pairs_[i + kAhead]);
       if (!UpdatePair(pairs_[i])) continue;
       if (w != i) pairs_[w] = pairs_[i];
       ++w;
@@ -513,14 +558,17 @@ void PhysicsWorld::StepTriggers() {
     merged_.clear();
     merged_.reserve(n + m);
     for (std::size_t i = 0, j = 0; i < n || j < m;) {
-      if (i + kAhead < n) PrefetchShapes(pairs_[i + kAhead]);
+      if (i + kAhead < n) PrefetchPair(pairs_[i + kAhead]);
       // Keys are unique across both lists: found_ holds only pairs that pairs_ lacks.
       Pair& q = (j < m && (i == n || KeyOf(found_[j]) < KeyOf(pairs_[i]))) ? found_[j++] : pairs_[i++];
       if (UpdatePair(q)) merged_.push_back(q);
     }
     pairs_.swap(merged_);
   }
-  ++stepCount_;  // every proxy's movedStep is now <= stepCount_: nothing counts as moved
+  ++stepCount_;
+  // Every change so far is accounted for; what the hooks below change is seen next pass.
+  std::fill(changedBits_.begin(), changedBits_.end(), 0);
+  fullPass_ = false;
 
   if (exits_.empty() && enters_.empty()) return;
   // Hooks may enable, disable or destroy colliders (and so re-enter this world's

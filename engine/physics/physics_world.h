@@ -4,14 +4,14 @@
 // re-reads moved transforms, moves dynamic bodies, and then reports trigger entries and
 // exits. Game code normally reaches it through the Physics facade.
 //
-// Poses: before every query and character move the world re-reads the transforms of its
-// colliders, so a collider is always found where its transform is now (each physics step and
-// each frame's input step re-read them too). A re-read looks at each transform's own change
-// stamp (Transform::LastChangeStamp()) and reads the pose again only where it changed since
-// the last re-read; a query skips even that while the process-wide Transform::ChangeStamp()
-// (bumped by every transform or layer change) stands still. A game that moves colliders
-// only at known times may switch the per-query re-read off (SetRefreshPerQuery(false))
-// and call RefreshPoses() itself; physics steps and input steps still re-read.
+// Poses: a collider is always found where its transform is now. The world watches the
+// transforms of its colliders (Transform::SetObserver): a pose change (the transform's own,
+// an ancestor's, a reparent) or a layer change marks the colliders on that transform, and
+// before every query and character move, each physics step and each frame's input step,
+// the world re-reads the marked ones only, in slot order; colliders that did not move cost
+// nothing. A game that moves colliders only at known times may switch the per-query re-read
+// off (SetRefreshPerQuery(false)) and call RefreshPoses() itself; physics steps and input
+// steps still re-read.
 //
 // Trigger pairs: a pair is any two colliders on different objects, at least one a trigger,
 // whose layers collide (see SetLayersCollide). Entry is reported once when the shapes
@@ -33,6 +33,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/transform_observer.h"
 #include "engine/core/world_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_query.h"
@@ -47,9 +48,11 @@ class RigidBody;
 class Transform;
 class World;
 
-class PhysicsWorld : public WorldSystem {
+class PhysicsWorld : public WorldSystem, private TransformObserver {
  public:
   PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
   // The current world's physics (added to the world on first use).
   static PhysicsWorld& Get();
   static PhysicsWorld& Of(World& world);
@@ -87,11 +90,12 @@ class PhysicsWorld : public WorldSystem {
                                      QueryTriggers triggers = QueryTriggers::Hit);
   // The same for any convex shape.
   std::vector<Collider*> Overlap(const ConvexShape& shape, LayerMask mask, QueryTriggers triggers);
-  // Re-reads the transforms of all colliders now.
+  // Re-reads the poses (and layers) of the colliders whose transforms changed since the
+  // last re-read, and the shapes of those whose shape fields changed.
   void RefreshPoses();
   bool RefreshesPerQuery() const { return refreshPerQuery_; }
   void SetRefreshPerQuery(bool refresh) { refreshPerQuery_ = refresh; }
-  // What every query does first: re-read poses unless switched off or nothing changed.
+  // What every query does first: re-read changed poses unless switched off.
   void RefreshForQuery();
 
   // Solid (non-trigger) colliders on `mask` layers touching `shape` or at most `maxGap` from
@@ -125,33 +129,36 @@ class PhysicsWorld : public WorldSystem {
   RigidBody* BodyOf(const Collider& collider) const;
 
  private:
-  // The first cache line holds what the pose re-read and the pair pass read of every proxy
-  // (a step over a large scene is bound by fetching these); the second what only a change
-  // or a shape test needs.
-  struct alignas(64) Proxy {
-    Collider* collider = nullptr;  // null: free slot
-    Transform* transform = nullptr;
-    Aabb fat;  // the tree leaf's box
-    // Pose or shape changed since the last trigger pass when > stepCount_.
-    uint64_t movedStep = 0;
-    uint32_t serial = 0;  // unique per registration; 0 when free
-    int layer = 0;
+  // Per collider slot, the one cache line the trigger pass reads of each side of a pair (a
+  // step over a large scene is bound by fetching these), kept in a dense array by slot.
+  struct alignas(64) Hot {
+    Aabb fat;                 // the tree leaf's box
+    Aabb bounds;              // the world shape's bounds at the pose last read
+    uint64_t hooksStamp = 0;  // 0: hooks not read yet
+    uint32_t serial = 0;      // unique per registration; 0 when free
+    uint8_t layer = 0;
     bool trigger = false;  // the collider's flag, kept up to date by FlagsChanged
-    bool shapeDirty = true;
-    bool stale = false;        // the transform changed since the last re-read: read it again
-    bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
-    bool hooks = true;         // owner->HasTriggerHooks() when GameObject::TriggerHookStamp() was hooksStamp
-
+    bool convex = false;   // the world shape is one convex piece, kept in shapes_
+    bool hooks = true;     // owner->HasTriggerHooks() when GameObject::TriggerHookStamp() was hooksStamp
+  };
+  static_assert(sizeof(Hot) == 64, "what the pair pass reads of a collider is one cache line");
+  // What only a change, a search, a query or a delivery needs.
+  struct Cold {
+    Collider* collider = nullptr;  // null: free slot (a back-pointer, not read by the pair pass)
+    Transform* transform = nullptr;
     const GameObject* owner = nullptr;
-    const ConvexShape* convex = nullptr;  // the collider's world shape, or null for a mesh
     RigidBody* body = nullptr;
-    Aabb bounds;
     int leaf = -1;
     int nextFree = -1;
-    uint64_t hooksStamp = 0;  // 0: hooks not read yet
+    int nextOnTransform = -1;  // the next slot whose collider shares this one's transform
+    bool layerDirty = false;   // the object's layer was set since the last re-read
+    bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
   };
-  static_assert(offsetof(Proxy, owner) <= 64, "the fields every pass reads share one cache line");
-  static_assert(sizeof(Proxy) == 128, "a proxy spans two cache lines");
+  // A copy of a convex collider's world shape, made when its pose is read, so the narrow
+  // phase reads shapes by slot from one array: a sphere's in one cache line, a box's in two.
+  struct alignas(64) Shape {
+    ConvexShape s;
+  };
   struct Pair {
     int slotA, slotB;
     uint32_t serialA, serialB;  // serialA < serialB
@@ -176,11 +183,26 @@ class PhysicsWorld : public WorldSystem {
     const void* p[6];
   };
 
+  // TransformObserver: `token` is the first slot of the transform's list of colliders.
+  void PoseChanged(int token) override;
+  void LayerChanged(int token) override;
+  // Queues the slot's pose and shape to be read again at the next re-read.
+  void MarkStale(int slot) {
+    staleBits_[std::size_t(slot) >> 6] |= uint64_t(1) << (slot & 63);
+    anyStale_ = true;
+  }
+  // The slot changed for the trigger pass (moved, reshaped, flags, registered or left): its
+  // pairs are checked and their shapes tested again at the next pass.
+  void MarkChanged(int slot) { changedBits_[std::size_t(slot) >> 6] |= uint64_t(1) << (slot & 63); }
+  bool Changed(int slot) const { return (changedBits_[std::size_t(slot) >> 6] >> (slot & 63)) & 1u; }
+  void Watch(int slot);
+  void Unwatch(int slot);
+
   static uint64_t Key(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
   static uint64_t KeyOf(const Pair& p) { return Key(p.serialA, p.serialB); }
-  // Re-reads a stale proxy's pose and layer; when either differs from what was last read,
-  // brings the world shape, bounds and broad phase up to date.
-  void ReadPose(Proxy& p);
+  // Re-reads a stale slot's pose (and its layer when that was set): brings the world shape,
+  // bounds and broad phase up to date.
+  void ReadPose(int slot);
   // Rebuilds the broad phase once insertions since the last rebuild outnumber its leaves
   // (amortised O(log n) per insertion); at frame and step boundaries, never inside a query.
   void MaintainTree();
@@ -195,8 +217,10 @@ class PhysicsWorld : public WorldSystem {
   void TestPair(Pair& pair);
   void Report(std::vector<Reaction>& list, const Pair& pair);
   // Whether the proxy's object may react to triggers (re-read once the stamp has moved on).
-  bool Hooks(Proxy& p);
-  void PrefetchShapes(const Pair& pair) const;
+  bool Hooks(int slot);
+  // Whether the pass must look at the pair (it is new or one of its slots changed).
+  bool PairChanged(const Pair& q) const { return q.fresh || fullPass_ || Changed(q.slotA) || Changed(q.slotB); }
+  void PrefetchPair(const Pair& pair) const;
   bool ShapesOverlap(const Collider& a, const Collider& b);
   void StepBodies();
   void StepTriggers();
@@ -209,14 +233,20 @@ class PhysicsWorld : public WorldSystem {
 
   glm::vec3 gravity_{0, -9.81f, 0};
   bool refreshPerQuery_ = true;
-  // Change stamp of the last full re-read, and whether something of ours changed since.
-  uint64_t syncedStamp_ = 0;
-  bool changedSinceSync_ = true;
   uint32_t collisionMasks_[32];
 
   DynamicTree tree_;
-  std::vector<Proxy> proxies_;
-  std::vector<glm::mat4> poses_;  // per slot: the pose last read
+  std::vector<Hot> hot_;
+  std::vector<Cold> cold_;
+  std::vector<Shape> shapes_;
+  // One bit per slot: its pose is to be read again (drained in slot order, so the broad
+  // phase sees the same sequence of updates whatever order the transforms moved in).
+  std::vector<uint64_t> staleBits_;
+  bool anyStale_ = false;
+  std::vector<int> draining_;  // the slots of one re-read
+  // One bit per slot: changed since the last trigger pass; cleared by the pass.
+  std::vector<uint64_t> changedBits_;
+  bool fullPass_ = false;         // the layer table changed: every pair is checked
   uint64_t stepCount_ = 0;        // trigger passes so far
   uint64_t passHookStamp_ = 0;    // GameObject::TriggerHookStamp() during the last trigger pass
   int freeSlot_ = -1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <cstring>
@@ -128,6 +129,67 @@ TEST(Transform, OwnChangeStampRisesWithEveryUnseenChange) {
       EXPECT_EQ(all[i]->LastChangeStamp() > seen, c.changed[i]) << c.change << ", transform " << i;
     }
   }
+}
+
+namespace {
+// Records what it is told as "<token> pose" / "<token> layer".
+class RecordingObserver : public engine::TransformObserver {
+ public:
+  void PoseChanged(int token) override { heard.push_back(std::to_string(token) + " pose"); }
+  void LayerChanged(int token) override { heard.push_back(std::to_string(token) + " layer"); }
+  std::vector<std::string> heard;
+};
+}  // namespace
+
+// An observer hears once when its transform's pose goes stale (by its own change, an
+// ancestor's or a reparent), again only after the pose has been read, and every layer set.
+TEST(Transform, ObserversHearWhenTheirPoseGoesStaleAndWhenTheLayerIsSet) {
+  World world;
+  auto& root = world.CreateObject("root");
+  auto& mid = world.CreateObject("mid", &root.GetTransform());
+  auto& leaf = world.CreateObject("leaf", &mid.GetTransform());
+  auto& other = world.CreateObject("other");
+  RecordingObserver observer;
+  mid.GetTransform().SetObserver(&observer, 1);
+  leaf.GetTransform().SetObserver(&observer, 2);
+  using Heard = std::vector<std::string>;
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    Heard heard;
+  };
+  const Case cases[] = {
+      {"leaf moves", [&] { leaf.GetTransform().SetLocalPosition({1, 0, 0}); }, {"2 pose"}},
+      {"root turns", [&] { root.GetTransform().SetLocalEulerAngles({0, 30, 0}); }, {"1 pose", "2 pose"}},
+      {"mid moves twice", [&] {
+         mid.GetTransform().SetPosition({1, 0, 0});
+         mid.GetTransform().SetPosition({2, 0, 0});
+       }, {"1 pose", "2 pose"}},
+      {"mid moved, read, moved", [&] {
+         mid.GetTransform().SetPosition({3, 0, 0});
+         mid.GetTransform().LocalToWorld();  // the leaf stays stale
+         mid.GetTransform().SetPosition({4, 0, 0});
+       }, {"1 pose", "2 pose", "1 pose"}},
+      {"leaf's layer, set twice", [&] {
+         leaf.SetLayer(5);
+         leaf.SetLayer(5);
+       }, {"2 layer", "2 layer"}},
+      {"leaf reparented", [&] { leaf.GetTransform().SetParent(&other.GetTransform()); }, {"2 pose"}},
+      {"other moves", [&] { other.GetTransform().SetPosition({0, 1, 0}); }, {"2 pose"}},
+      {"mid moves without the leaf", [&] { mid.GetTransform().SetPosition({5, 0, 0}); }, {"1 pose"}},
+      {"nothing", [] {}, {}},
+  };
+  for (const Case& c : cases) {
+    for (auto* o : {&root, &mid, &leaf, &other}) o->GetTransform().LocalToWorld();  // every pose read
+    observer.heard.clear();
+    c.apply();
+    EXPECT_EQ(observer.heard, c.heard) << c.change;
+  }
+  leaf.GetTransform().SetObserver(nullptr, -1);
+  observer.heard.clear();
+  leaf.GetTransform().LocalToWorld();
+  leaf.GetTransform().SetPosition({9, 9, 9});
+  EXPECT_TRUE(observer.heard.empty());
 }
 
 TEST(Transform, LookAtFacesTheTarget) {

@@ -295,6 +295,116 @@ TEST_F(TriggerTest, ChangesThatPlaceAColliderWithoutMovingItAreSeen) {
   }
 }
 
+// Only colliders whose transforms report a change are re-read: the reports must reach every
+// collider that a change places, however the colliders share or hang under transforms.
+TEST_F(TriggerTest, EveryColliderThatAChangePlacesIsReread) {
+  struct Case {
+    const char* name;
+    // Builds the item outside the area; returns its object.
+    std::function<GameObject&()> build;
+    std::function<void(GameObject& item, bool inside)> place;
+    std::size_t entries;  // "area enter item" lines when placed inside
+  };
+  auto moveRoot = [](GameObject& item, bool inside) {
+    item.GetTransform().Root().SetPosition({inside ? 0.0f : 5.0f, 0, 0});
+  };
+  // An item of three colliders at x = 5 (all on one transform), the one at `off` disabled.
+  auto threeWithOneOff = [&](int off) -> GameObject& {
+    GameObject& item = Sphere("item", {5, 0, 0});
+    item.AddComponent<BoxCollider>().SetSize(glm::vec3(0.5f));
+    item.AddComponent<CapsuleCollider>();
+    Collider* colliders[] = {item.GetComponent<SphereCollider>(), item.GetComponent<BoxCollider>(),
+                             item.GetComponent<CapsuleCollider>()};
+    if (off >= 0) colliders[off]->SetEnabled(false);
+    return item;
+  };
+  const Case cases[] = {
+      {"its grandparent moves",
+       [&]() -> GameObject& {
+         GameObject& top = world.CreateObject("top");
+         GameObject& holder = world.CreateObject("holder", &top.GetTransform());
+         GameObject& item = Sphere("item", {5, 0, 0});
+         item.GetTransform().SetParent(&holder.GetTransform());
+         top.GetTransform().SetPosition({5, 0, 0});  // the item now at x = 10
+         return item;
+       },
+       [](GameObject& item, bool inside) { item.GetTransform().Root().SetPosition({inside ? -5.0f : 5.0f, 0, 0}); },
+       1},
+      {"it is reparented under a holder that then moves",
+       [&]() -> GameObject& { return Sphere("item", {5, 0, 0}); },
+       [&](GameObject& item, bool inside) {
+         if (inside) {
+           GameObject& holder = world.CreateObject("holder");
+           item.GetTransform().SetParent(&holder.GetTransform());
+           holder.GetTransform().SetPosition({-5, 0, 0});
+         } else {
+           item.GetTransform().SetParent(nullptr);
+           item.GetTransform().SetPosition({5, 0, 0});
+         }
+       },
+       1},
+      {"its parent moves after another system read both poses",
+       [&]() -> GameObject& {
+         GameObject& holder = world.CreateObject("holder");
+         GameObject& item = Sphere("item", {5, 0, 0});
+         item.GetTransform().SetParent(&holder.GetTransform());
+         return item;
+       },
+       [](GameObject& item, bool inside) {
+         Transform& holder = *item.GetTransform().Parent();
+         holder.SetPosition({inside ? 2.5f : 0.0f, 0, 0});
+         holder.LocalToWorld();  // the parent is read, the item still stale
+         holder.SetPosition({inside ? -5.0f : 0.0f, 0, 0});
+       },
+       1},
+      {"it is disabled, moved and enabled again within a frame",
+       [&]() -> GameObject& { return Sphere("item", {5, 0, 0}); },
+       [](GameObject& item, bool inside) {
+         auto& c = *item.GetComponent<SphereCollider>();
+         c.SetEnabled(false);
+         item.GetTransform().SetPosition({inside ? 0.0f : 5.0f, 0, 0});
+         c.SetEnabled(true);
+       },
+       1},
+      {"it has three colliders", [&]() -> GameObject& { return threeWithOneOff(-1); }, moveRoot, 3},
+      {"the first of its three colliders is disabled", [&]() -> GameObject& { return threeWithOneOff(0); },
+       moveRoot, 2},
+      {"the middle one of its three colliders is disabled", [&]() -> GameObject& { return threeWithOneOff(1); },
+       moveRoot, 2},
+      {"the last of its three colliders is disabled", [&]() -> GameObject& { return threeWithOneOff(2); },
+       moveRoot, 2},
+      {"its box grows to reach the area",
+       [&]() -> GameObject& { return Box("item", {3, 0, 0}); },
+       [](GameObject& item, bool inside) { item.GetComponent<BoxCollider>()->SetSize(glm::vec3(inside ? 5.0f : 1.0f)); },
+       1},
+      {"its sphere's centre is moved onto the area",
+       [&]() -> GameObject& { return Sphere("item", {5, 0, 0}); },
+       [](GameObject& item, bool inside) {
+         item.GetComponent<SphereCollider>()->SetCenter({inside ? -5.0f : 0.0f, 0, 0});
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+    area.AddComponent<TriggerProbe>();
+    GameObject& item = c.build();
+    StepPhysics();
+    EXPECT_TRUE(Take().empty());
+    c.place(item, true);
+    StepPhysics();
+    EXPECT_EQ(Take(), Lines(c.entries, "area enter item"));
+    StepPhysics(2);
+    EXPECT_TRUE(Take().empty());
+    c.place(item, false);
+    StepPhysics();
+    EXPECT_EQ(Take(), Lines(c.entries, "area exit item"));
+    world.Destroy(area);
+    world.Destroy(item.GetTransform().Root().Owner());
+    StepPhysics();
+  }
+}
+
 // One step in which an old pair ends, an old pair starts touching and two new pairs start,
 // one of them with a collider that took over the slot of a disabled one: entries still come
 // in enable order (not in the order the pairs were found, nor in slot order).
