@@ -9,6 +9,7 @@
 // Components are owned by their object; refer to them from elsewhere with Handle<T>.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,11 @@ class Component : public ObjectBase {
   Component() = default;
   // A copy (template copying) takes the field values, not the lifecycle state or owner.
   Component(const Component& other)
-      : ObjectBase(other), enabled_(other.enabled_), triggerHooks_(other.triggerHooks_) {}
+      : ObjectBase(other),
+        enabled_(other.enabled_),
+        triggerHooks_(other.triggerHooks_),
+        frameHooks_(other.frameHooks_),
+        typeTag_(other.typeTag_) {}
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
@@ -88,7 +93,15 @@ class Component : public ObjectBase {
   // GameObject::AddComponent; true unless known otherwise, so a component is never skipped on
   // a guess.
   bool triggerHooks_ = true;
-  std::size_t worldIndex_ = 0;
+  // Which of OnTick / OnPhysicsTick / OnLateTick (kTickHook, kPhysicsTickHook, kLateTickHook)
+  // the concrete type may override, set the same way; the world's per-frame passes visit only
+  // components with one, so a component that does nothing each frame costs nothing then.
+  uint8_t frameHooks_ = kTickHook | kPhysicsTickHook | kLateTickHook;
+  static constexpr uint8_t kTickHook = 1, kPhysicsTickHook = 2, kLateTickHook = 4;
+  // The concrete type's own address (detail::TypeTag<T>(), set by GameObject::AddComponent):
+  // lookups of a final type compare it instead of casting.
+  const void* typeTag_ = nullptr;
+  std::size_t worldIndex_ = 0;  // in the world's per-frame list, when frameHooks_ is not 0
   // Copies a component of the concrete type that was added (null when it is not copyable).
   Component* (*cloner_)(const Component&) = nullptr;
   std::vector<RoutineEntry*> routines_;

@@ -29,6 +29,29 @@ template <class T>
 struct MayHaveTriggerHooks<T, std::void_t<decltype(&T::OnTriggerEnter), decltype(&T::OnTriggerExit)>>
     : std::bool_constant<!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
                          !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>> {};
+
+// One address per component type, the same in every translation unit.
+template <class T>
+struct TypeTagHolder {
+  static constexpr char tag = 0;
+};
+template <class T>
+constexpr const void* TypeTag() {
+  return &TypeTagHolder<T>::tag;
+}
+
+// Whether a component type may override one per-frame hook, named by `Hook` (the same rule as
+// above: only a hook it plainly does not redeclare counts as Component's own no-op).
+#define ENGINE_FRAME_HOOK_TRAIT(Trait, Hook)                                                                    \
+  template <class T, class = void>                                                                            \
+  struct Trait : std::true_type {};                                                                           \
+  template <class T>                                                                                          \
+  struct Trait<T, std::void_t<decltype(&T::Hook)>>                                                            \
+      : std::bool_constant<!std::is_same_v<decltype(&T::Hook), void (Component::*)()>> {};
+ENGINE_FRAME_HOOK_TRAIT(MayHaveTick, OnTick)
+ENGINE_FRAME_HOOK_TRAIT(MayHavePhysicsTick, OnPhysicsTick)
+ENGINE_FRAME_HOOK_TRAIT(MayHaveLateTick, OnLateTick)
+#undef ENGINE_FRAME_HOOK_TRAIT
 }  // namespace detail
 
 class GameObject final : public ObjectBase {
@@ -65,6 +88,10 @@ class GameObject final : public ObjectBase {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
     component->triggerHooks_ = detail::MayHaveTriggerHooks<T>::value;
+    component->typeTag_ = detail::TypeTag<T>();
+    component->frameHooks_ = (detail::MayHaveTick<T>::value ? Component::kTickHook : 0) |
+                             (detail::MayHavePhysicsTick<T>::value ? Component::kPhysicsTickHook : 0) |
+                             (detail::MayHaveLateTick<T>::value ? Component::kLateTickHook : 0);
     if constexpr (std::is_copy_constructible_v<T>)
       component->cloner_ = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
     Attach(std::move(component));
@@ -77,7 +104,7 @@ class GameObject final : public ObjectBase {
       return const_cast<Transform*>(&transform_);
     } else {
       for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        if (auto* t = As<T>(c.get()); t && !c->destroyPending_) return t;
       return nullptr;
     }
   }
@@ -85,7 +112,7 @@ class GameObject final : public ObjectBase {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     return out;
   }
   // First T on this object or a descendant (depth first); inactive ones only when asked.
@@ -124,6 +151,17 @@ class GameObject final : public ObjectBase {
   friend class World;
   friend class Transform;
   friend class Component;
+
+  // `c` as a T, or null. A final T is only ever its own concrete type, so the type tag decides
+  // without walking the class hierarchy as a cast does.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+      return c->typeTag_ == detail::TypeTag<T>() ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
 
   void Attach(std::unique_ptr<Component> component);
   // Adds to / takes from components_, keeping triggerHookCount_.

@@ -178,6 +178,7 @@ GameObject* World::FindObject(std::string_view name) const {
 }
 
 void World::Register(Component* component) {
+  if (component->frameHooks_ == 0) return;
   component->worldIndex_ = components_.size();
   components_.push_back(component);
 }
@@ -188,12 +189,14 @@ void World::CreateComponent(Component* c) {
   Guard(c, "OnCreate", [&] { c->OnCreate(); });
   if (c->owner_->activeInHierarchy_) EnableComponent(c);
   pendingFirst_.emplace_back(c);
+  firstFramesDue_ = true;
 }
 
 void World::EnableComponent(Component* c) {
   if (c->effectiveActive_ || !c->created_ || !c->enabled_ || !c->owner_->activeInHierarchy_ || c->destroyPending_)
     return;
   c->effectiveActive_ = true;
+  if (!c->started_) firstFramesDue_ = true;
   Guard(c, "OnEnable", [&] { c->OnEnable(); });
 }
 
@@ -269,7 +272,8 @@ void World::Step(float unscaledDelta) {
   RunFirstFrames();
   for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->effectiveActive_) Guard(c, "OnTick", [&] { c->OnTick(); });
+    if (c && (c->frameHooks_ & Component::kTickHook) && c->started_ && c->effectiveActive_)
+      Guard(c, "OnTick", [&] { c->OnTick(); });
   }
 
   // 4. Routines waiting a frame or some seconds.
@@ -281,7 +285,8 @@ void World::Step(float unscaledDelta) {
   // 6. Late ticks, then drawing.
   for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->effectiveActive_) Guard(c, "OnLateTick", [&] { c->OnLateTick(); });
+    if (c && (c->frameHooks_ & Component::kLateTickHook) && c->started_ && c->effectiveActive_)
+      Guard(c, "OnLateTick", [&] { c->OnLateTick(); });
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) Guard(nullptr, "render", [&] { systems_[i]->OnRender(); });
 
@@ -314,7 +319,8 @@ void World::RunPhysicsStep() {
   Time::fixedElapsed_ += Time::fixedDeltaTime_;
   for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->effectiveActive_) Guard(c, "OnPhysicsTick", [&] { c->OnPhysicsTick(); });
+    if (c && (c->frameHooks_ & Component::kPhysicsTickHook) && c->started_ && c->effectiveActive_)
+      Guard(c, "OnPhysicsTick", [&] { c->OnPhysicsTick(); });
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) Guard(nullptr, "physics", [&] { systems_[i]->OnPhysicsStep(); });
   routines_.ResumePhysicsWaiters();
@@ -322,9 +328,14 @@ void World::RunPhysicsStep() {
 }
 
 void World::RunFirstFrames() {
+  // Nothing was created or enabled since the last pass: every component still waiting was
+  // inactive then and is inactive now, so this pass would start none of them.
+  if (!firstFramesDue_) return;
+  firstFramesDue_ = false;
   firstBatch_.clear();
   firstBatch_.swap(pendingFirst_);
-  std::vector<Handle<Component>> waiting;  // not enabled yet: they wait for a later frame
+  std::vector<Handle<Component>>& waiting = firstWaiting_;  // not enabled yet: they wait for a later frame
+  waiting.clear();
   // Components created by a first-frame call join this same pass.
   for (std::size_t i = 0; i < firstBatch_.size() || !pendingFirst_.empty(); ++i) {
     if (i >= firstBatch_.size()) {
@@ -411,14 +422,15 @@ void World::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component*
   for (auto& h : componentHandles) {
     Component* c = h.Get();
     if (!c) continue;
-    components_[c->worldIndex_] = nullptr;
+    if (c->frameHooks_) components_[c->worldIndex_] = nullptr;
     needsCompaction_ = true;
     c->owner_->RemoveFromList(c);
   }
   for (auto it = objectHandles.rbegin(); it != objectHandles.rend(); ++it) {
     GameObject* o = it->Get();
     if (!o) continue;
-    for (auto& c : o->components_) components_[c->worldIndex_] = nullptr;
+    for (auto& c : o->components_)
+      if (c->frameHooks_) components_[c->worldIndex_] = nullptr;
     Transform& t = o->transform_;
     for (Transform* child : t.children_) child->parent_ = nullptr;  // children die in this batch too
     if (t.parent_) {

@@ -174,11 +174,16 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::size_t liveObjects_ = 0;
-  std::vector<Component*> components_;  // creation order; null where destroyed
+  // The components whose type has a per-frame hook (OnTick, OnPhysicsTick, OnLateTick), in
+  // creation order; null where destroyed. The rest are never visited by the frame's passes.
+  std::vector<Component*> components_;
   bool needsCompaction_ = false;
   std::vector<Handle<Component>> pendingCreate_;
   std::vector<Handle<Component>> pendingFirst_;
   std::vector<Handle<Component>> firstBatch_;
+  std::vector<Handle<Component>> firstWaiting_;
+  // A component was created or enabled since the last first-frame pass (so it may start).
+  bool firstFramesDue_ = false;
   std::vector<Handle<GameObject>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   struct Delayed {

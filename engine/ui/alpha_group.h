@@ -12,7 +12,7 @@ namespace engine {
 
 class GameObject;
 
-class AlphaGroup : public Component {
+class AlphaGroup final : public Component {
  public:
   float alpha = 1;
   bool interactable = true;

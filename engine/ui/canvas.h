@@ -30,7 +30,7 @@ class Camera;
 class Graphic;
 class RectTransform;
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   enum class Mode { Overlay, World };
 

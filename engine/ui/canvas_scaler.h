@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
   enum class MatchMode { WidthOrHeight, Expand, Shrink };

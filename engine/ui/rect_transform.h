@@ -31,7 +31,7 @@ class Camera;
 class Canvas;
 class GameObject;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   struct Rect {
     glm::vec2 min{0};
