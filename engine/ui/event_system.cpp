@@ -105,24 +105,36 @@ void EventSystem::Unregister(Canvas& canvas) {
                   canvases_.end());
 }
 
-std::vector<Canvas*> EventSystem::RootCanvasesInDrawOrder() const {
-  std::vector<const Registered*> list;
+void EventSystem::CollectRootCanvases(std::vector<Registered>& out) const {
+  out.clear();
   for (const Registered& r : canvases_)
-    if (Canvas* c = r.canvas.Get(); c && c->IsActiveAndEnabled() && c->IsRoot()) list.push_back(&r);
-  std::stable_sort(list.begin(), list.end(), [](const Registered* a, const Registered* b) {
-    const Canvas* x = a->canvas.Get();
-    const Canvas* y = b->canvas.Get();
+    if (Canvas* c = r.canvas.Get(); c && c->IsActiveAndEnabled() && c->IsRoot()) out.push_back(r);
+  // Serials are unique, so this order is total: any sort gives it (and std::sort needs no
+  // buffer, as a stable sort would).
+  std::sort(out.begin(), out.end(), [](const Registered& a, const Registered& b) {
+    const Canvas* x = a.canvas.Get();
+    const Canvas* y = b.canvas.Get();
     if (x->IsOverlay() != y->IsOverlay()) return !x->IsOverlay();
     if (x->DrawOrder() != y->DrawOrder()) return x->DrawOrder() < y->DrawOrder();
-    return a->serial < b->serial;
+    return a.serial < b.serial;
   });
+}
+
+std::vector<Canvas*> EventSystem::RootCanvasesInDrawOrder() const {
+  std::vector<Registered> list;
+  CollectRootCanvases(list);
   std::vector<Canvas*> out;
-  for (const Registered* r : list) out.push_back(r->canvas.Get());
+  out.reserve(list.size());
+  for (const Registered& r : list) out.push_back(r.canvas.Get());
   return out;
 }
 
 void EventSystem::UpdateLayout() {
-  for (Canvas* c : RootCanvasesInDrawOrder()) World::Guard(c, "layout", [&] { c->UpdateLayout(); });
+  std::vector<Registered> order = std::move(layoutOrder_);
+  CollectRootCanvases(order);
+  for (const Registered& r : order)
+    if (Canvas* c = r.canvas.Get()) World::Guard(c, "layout", [&] { c->UpdateLayout(); });
+  layoutOrder_ = std::move(order);
 }
 
 void EventSystem::CollectUiHits(const glm::vec2& p, std::vector<PointerEventData::Hit>& out, bool firstOnly) const {

@@ -98,8 +98,14 @@ class EventSystem : public WorldSystem {
   void Lift(Pointer& p, const glm::vec2& position, bool released);
   void Hover(Pointer& p, GameObject* over);
   void CollectUiHits(const glm::vec2& screenPoint, std::vector<PointerEventData::Hit>& out, bool firstOnly) const;
+  // The active root canvases in draw order (see RootCanvasesInDrawOrder) into `out`,
+  // allocating only when `out` must grow.
+  void CollectRootCanvases(std::vector<Registered>& out) const;
 
   std::vector<Registered> canvases_;
+  // Reused by UpdateLayout, which runs twice a frame (taken out while in use, so a layout
+  // that lays out again gets a buffer of its own).
+  std::vector<Registered> layoutOrder_;
   uint64_t nextSerial_ = 1;
   std::map<int, Pointer> pointers_;
   LayerMask worldEventMask_ = LayerMask::Nothing();
