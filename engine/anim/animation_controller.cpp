@@ -333,6 +333,7 @@ void AnimationController::Bind() {
       bindings_[b].mask |= Bit(track.property);
       bound.trackBinding.push_back(b);
     }
+    bound.segments.assign(bound.trackBinding.size(), 0);
     clips_.push_back(std::move(bound));
     return static_cast<int>(clips_.size()) - 1;
   };
@@ -548,14 +549,14 @@ void AnimationController::Contribute(const Playing& playing, float weight) {
   for (int m = 0; m < motions; ++m) {
     const float mw = weight * weightScratch_[m];
     if (mw <= 0) continue;
-    const BoundClip& bound = clips_[stateClips_[playing.state][m]];
+    BoundClip& bound = clips_[stateClips_[playing.state][m]];
     const float time = static_cast<float>(phase * bound.clip->Length());
     const auto tracks = bound.clip->Tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
       const int bi = bound.trackBinding[i];
       if (bi < 0) continue;
       Binding& b = bindings_[bi];
-      const glm::vec3 v = tracks[i].curve.Evaluate(time);
+      const glm::vec3 v = tracks[i].curve.Evaluate(time, bound.segments[i]);
       switch (tracks[i].property) {
         case AnimatedProperty::LocalPosition:
           b.position += v * mw;

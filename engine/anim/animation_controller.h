@@ -128,6 +128,7 @@ class AnimationController : public Component {
   struct BoundClip {
     const AnimationClip* clip;
     std::vector<int> trackBinding;  // per track: index into bindings_, or -1
+    std::vector<std::size_t> segments;  // per track: its curve's key interval last sampled
   };
   struct PendingEvent {
     const std::string* function;

@@ -22,7 +22,31 @@ glm::vec3 AnimationCurve::Evaluate(float time) const {
   // First key strictly after `time`; the segment is [i - 1, i].
   const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
                                      [](float t, const Keyframe& k) { return t < k.time; });
-  const std::size_t i = static_cast<std::size_t>(next - keys_.begin());
+  return Interpolate(static_cast<std::size_t>(next - keys_.begin()), time);
+}
+
+glm::vec3 AnimationCurve::Evaluate(float time, std::size_t& segment) const {
+  if (keys_.empty()) return glm::vec3(0);
+  if (time <= keys_.front().time) return keys_.front().value;
+  if (time >= keys_.back().time) return keys_.back().value;
+  // The key interval holding `time` is the one the search in Evaluate(time) finds: the first
+  // key strictly after `time` is the only i with keys_[i - 1].time <= time < keys_[i].time.
+  auto holds = [&](std::size_t i) { return i > 0 && i < keys_.size() && keys_[i - 1].time <= time && time < keys_[i].time; };
+  std::size_t i = segment;
+  if (!holds(i)) {
+    if (holds(i + 1)) {
+      ++i;
+    } else {
+      i = static_cast<std::size_t>(std::upper_bound(keys_.begin(), keys_.end(), time,
+                                                    [](float t, const Keyframe& k) { return t < k.time; }) -
+                                   keys_.begin());
+    }
+    segment = i;
+  }
+  return Interpolate(i, time);
+}
+
+glm::vec3 AnimationCurve::Interpolate(std::size_t i, float time) const {
   const Keyframe& a = keys_[i - 1];
   const Keyframe& b = keys_[i];
   const float span = b.time - a.time;

@@ -42,8 +42,15 @@ class AnimationCurve {
 
   // Value at `time` seconds. An empty curve yields (0, 0, 0).
   glm::vec3 Evaluate(float time) const;
+  // The same value, with `segment` (any number at first) a hint of the key interval to look
+  // in: the interval found is written back, so a caller that samples at times that move a
+  // little at a time (an animation frame by frame) finds it without a search.
+  glm::vec3 Evaluate(float time, std::size_t& segment) const;
 
  private:
+  // The value at `time` inside the interval [keys_[i - 1].time, keys_[i].time).
+  glm::vec3 Interpolate(std::size_t i, float time) const;
+
   std::vector<Keyframe> keys_;
   Interpolation interpolation_ = Interpolation::Linear;
 };

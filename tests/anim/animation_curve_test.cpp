@@ -56,6 +56,26 @@ TEST(AnimationCurve, AddKeyKeepsTimeOrderAndEmptyIsZero) {
   EXPECT_FLOAT_EQ(curve.EndTime(), 1);
 }
 
+// Sampling with a remembered key interval gives exactly the values of a fresh search, whether
+// the times step forward within an interval, into the next one, over several, backwards, across
+// a jump (two keys at one time) or outside the keys.
+TEST(AnimationCurve, SamplingWithAnIntervalHintGivesTheSameValuesAsASearch) {
+  for (Interpolation interpolation : {Interpolation::Linear, Interpolation::Smooth, Interpolation::Step}) {
+    SCOPED_TRACE(static_cast<int>(interpolation));
+    AnimationCurve curve({{0, {0, 1, 2}}, {0.3f, {1, 0, 4}}, {0.5f, {2, 5, 1}}, {0.5f, {-2, 3, 0}}, {0.9f, {4, 4, 4}},
+                          {1.2f, {0, 2, 9}}},
+                         interpolation);
+    const float times[] = {0.01f, 0.02f, 0.31f, 0.32f, 0.5f, 0.51f, 1.1f, 0.05f, 0.49f, -1, 0.7f, 2, 0.6f, 0.3f, 0};
+    std::size_t hint = 0;
+    for (float t : times) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(curve.Evaluate(t, hint), curve.Evaluate(t));
+    }
+    std::size_t farOff = 1000;  // a hint from another curve
+    EXPECT_EQ(curve.Evaluate(0.7f, farOff), curve.Evaluate(0.7f));
+  }
+}
+
 TEST(AnimationClip, LengthComesFromKeysAndEventsUnlessSet) {
   engine::AnimationClip clip("c");
   EXPECT_FLOAT_EQ(clip.Length(), engine::AnimationClip::kMinLength);
