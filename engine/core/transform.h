@@ -80,8 +80,14 @@ class Transform final : public Component {
   // whose LastChangeStamp() is above S (a transform that goes stale while already stale
   // keeps its stamp, which is above S unless the cache skipped it).
   uint64_t LastChangeStamp() const { return lastChange_; }
-  // Where LastChangeStamp() is kept, for caches that fetch it ahead of reading it.
-  const uint64_t* LastChangeStampAddress() const { return &lastChange_; }
+  // Asks for the memory that reading the world pose of a stale transform reads and writes
+  // (its local values through its cached world rotation; its parent's not included), for
+  // caches that re-read many transforms and fetch ahead. Never faults.
+  void PrefetchPose() const {
+    const auto first = reinterpret_cast<std::uintptr_t>(&localPosition_) & ~std::uintptr_t(63);
+    const auto end = reinterpret_cast<std::uintptr_t>(&worldRotation_ + 1);
+    for (std::uintptr_t line = first; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+  }
   // A process-wide count of reparents only (poses left out): layout caches that depend on
   // who is whose parent compare it.
   static uint64_t HierarchyStamp() { return hierarchyStamp_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include <glm/geometric.hpp>
@@ -21,9 +22,34 @@ namespace {
 // per entry stays near what it is with everything cached (bench/physics_bench.cpp, the
 // trigger pairs at 1k against 100k).
 constexpr std::size_t kAhead = 12;
-// How much of a collider a pose re-read reads and writes: its base fields and the world
-// shape that follows them in every collider type.
+// How much of a collider a pose re-read reads and writes when its world shape is not one
+// convex piece (a mesh): its base fields and what follows.
 constexpr std::size_t kColliderBytes = 256;
+
+// The bytes of a world shape that its kind uses (the rest keeps its defaults).
+constexpr std::size_t kPointBytes = offsetof(ConvexShape, p) + sizeof(glm::vec3);
+constexpr std::size_t kSegmentBytes = offsetof(ConvexShape, p) + 2 * sizeof(glm::vec3);
+constexpr std::size_t kTriangleBytes = offsetof(ConvexShape, p) + 3 * sizeof(glm::vec3);
+std::size_t UsedBytes(const ConvexShape& s) {
+  switch (s.kind) {
+    case ConvexShape::Kind::Point: return kPointBytes;
+    case ConvexShape::Kind::Segment: return kSegmentBytes;
+    case ConvexShape::Kind::Triangle: return kTriangleBytes;
+    case ConvexShape::Kind::Box: break;
+  }
+  return sizeof(ConvexShape);
+}
+// Copies what `from`'s kind uses into `to`, whose other fields are left as they are (sizes
+// fixed per kind, so each copy is a few moves).
+void CopyUsed(ConvexShape& to, const ConvexShape& from) {
+  switch (from.kind) {
+    case ConvexShape::Kind::Point: std::memcpy(static_cast<void*>(&to), &from, kPointBytes); return;
+    case ConvexShape::Kind::Segment: std::memcpy(static_cast<void*>(&to), &from, kSegmentBytes); return;
+    case ConvexShape::Kind::Triangle: std::memcpy(static_cast<void*>(&to), &from, kTriangleBytes); return;
+    case ConvexShape::Kind::Box: break;
+  }
+  to = from;
+}
 
 // Asks for the cache lines of [p, p + bytes); never faults, so `p` may be stale.
 inline void Prefetch(const void* p, std::size_t bytes, bool forWrite = false) {
@@ -97,7 +123,14 @@ void PhysicsWorld::Register(Collider& c) {
   c.bounds_ = h.bounds;
   const ConvexShape* convex = c.Convex();
   h.convex = convex != nullptr;
-  if (convex) shapes_[slot].s = *convex;
+  // A pose re-read writes the collider's bounds and world shape (which follows them).
+  k.shapeBytes = static_cast<uint16_t>(kColliderBytes);
+  if (convex) {
+    shapes_[slot].s = *convex;
+    const auto from = reinterpret_cast<std::uintptr_t>(&c.bounds_);
+    const auto to = reinterpret_cast<std::uintptr_t>(convex) + UsedBytes(*convex);
+    if (to > from && to - from <= 4 * kColliderBytes) k.shapeBytes = static_cast<uint16_t>(to - from);
+  }
   h.fat = h.bounds.Expanded(kFatMargin);
   k.leaf = tree_.Insert(h.fat, slot, 1u << h.layer);
   c.proxyId_ = slot;
@@ -210,7 +243,8 @@ void PhysicsWorld::ReadPose(int slot) {
   MarkChanged(slot);  // seen by the next trigger pass
   h.bounds = k.collider->UpdateWorldShape(k.transform->LocalToWorld());
   k.collider->bounds_ = h.bounds;
-  if (h.convex) shapes_[slot].s = *k.collider->Convex();
+  // Only what the shape's kind uses: a sphere's copy reads and writes one cache line.
+  if (h.convex) CopyUsed(shapes_[slot].s, *k.collider->Convex());
   if (k.layerDirty) {
     k.layerDirty = false;
     if (const int layer = k.owner->Layer(); layer != h.layer) {
@@ -252,9 +286,10 @@ void PhysicsWorld::RefreshPoses() {
     }
     if (i + kHalf < n) {
       const int ahead = draining_[i + kHalf];
-      Prefetch(cold_[ahead].transform, sizeof(Transform), true);
-      Prefetch(cold_[ahead].collider, kColliderBytes, true);
-      if (hot_[ahead].convex) Prefetch(&shapes_[ahead], sizeof(Shape), true);
+      const Cold& k = cold_[ahead];
+      k.transform->PrefetchPose();
+      Prefetch(k.collider, sizeof(void*));  // its virtual table pointer
+      Prefetch(&k.collider->bounds_, k.shapeBytes, true);
     }
     ReadPose(draining_[i]);
   }

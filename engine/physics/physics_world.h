@@ -151,6 +151,7 @@ class PhysicsWorld : public WorldSystem, private TransformObserver {
     int leaf = -1;
     int nextFree = -1;
     int nextOnTransform = -1;  // the next slot whose collider shares this one's transform
+    uint16_t shapeBytes = 0;   // from the collider's bounds through the world shape it writes
     bool layerDirty = false;   // the object's layer was set since the last re-read
     bool searchPairs = false;  // queued to look for new trigger pairs at the next pass
   };
