@@ -26,7 +26,7 @@ TEST(ProcessMemory, SplitsTheResidentSetAndSeesTheHeapGrow) {
   std::vector<std::uint8_t> block(kBytes, 1);  // written, so resident
   const app::ProcessMemory::Sample during = app::ProcessMemory::Now();
   EXPECT_GE(during.anonymousKiB - before.anonymousKiB, static_cast<std::int64_t>(kBytes / 1024) * 9 / 10);
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer's allocator is not the C library's heap
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // a sanitizer's allocator is not the C library's heap
   EXPECT_GE(during.heapUsedKiB - before.heapUsedKiB, static_cast<std::int64_t>(kBytes / 1024));
 #endif
   EXPECT_EQ(block[kBytes - 1], 1);
