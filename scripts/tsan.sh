@@ -6,19 +6,30 @@
 # fixed-frame runs through the full start-up (scene build thread, sound device opened on a
 # thread, font bakers, settings writer, threaded screenshot). Exits non-zero when a test
 # fails or a run reports a race or ends with an error.
-#   bash scripts/tsan.sh            tests, then the runs (bot runs of 120 s of game time)
-#   bash scripts/tsan.sh SECONDS    the same with bot runs of SECONDS
-#   bash scripts/tsan.sh --runs     only the runs (the build must exist)
+#   bash scripts/tsan.sh                   tests, then the runs (bot runs of 120 s of game time)
+#   bash scripts/tsan.sh SECONDS           the same with bot runs of SECONDS
+#   bash scripts/tsan.sh --runs            only the runs (the build must exist)
+#   bash scripts/tsan.sh --driver-threads  the runs keep the software GL driver's own threads
+#
+# The tests and, unless --driver-threads, the runs set LP_NUM_THREADS=0: Mesa's software
+# driver then rasterises on the GL thread instead of on threads of its own. Those threads are
+# not built with the sanitizer (it cannot see how they synchronise), none of this program's
+# threads is among them, and the driver frees its per-scene fence while one of them may still
+# hold the fence's mutex, which the sanitizer reports as "destroy of a locked mutex" and which
+# can end a run in a failed sanitizer check (see scripts/tsan.supp). Every thread of ours runs
+# either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 only_runs=0
+driver_threads=0
 seconds=120
 for arg in "$@"; do
   case "$arg" in
     --runs) only_runs=1 ;;
-    *[!0-9]* | '') echo "usage: bash scripts/tsan.sh [--runs] [SECONDS]" >&2; exit 2 ;;
+    --driver-threads) driver_threads=1 ;;
+    *[!0-9]* | '') echo "usage: bash scripts/tsan.sh [--runs] [--driver-threads] [SECONDS]" >&2; exit 2 ;;
     *) seconds=$arg ;;
   esac
 done
@@ -38,6 +49,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cache"
 # Reports go to one file per process; a run with a report exits 66.
 options="suppressions=$root/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 exitcode=66"
+if [ "$driver_threads" = 0 ]; then export LP_NUM_THREADS=0; else unset LP_NUM_THREADS; fi
 names=()
 pids=()
 start() {

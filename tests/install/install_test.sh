@@ -34,9 +34,11 @@ check_tree() {
   # directory of a scratch home.
   local home=$scratch/home-$what
   mkdir -p "$home"
-  # ASAN_OPTIONS passes through so the sanitizer build can run the installed programs.
+  # The sanitizers' options (and the GL driver's thread count the tsan preset sets) pass
+  # through so the sanitizer builds can run the installed programs.
   local run=(env -i PATH="$root/usr/bin:/usr/bin:/bin" HOME="$home" XDG_DATA_HOME="$home/data"
-             SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"})
+             SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"}
+             ${TSAN_OPTIONS:+"TSAN_OPTIONS=$TSAN_OPTIONS"} ${LP_NUM_THREADS:+"LP_NUM_THREADS=$LP_NUM_THREADS"})
   local out
   out=$("${run[@]}" mergerun --version) && [ "$out" = "mergerun $version" ] \
     && pass "$what: mergerun --version: $out" || fail "$what: mergerun --version said '$out'"
