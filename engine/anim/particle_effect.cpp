@@ -84,6 +84,9 @@ void ParticleEffect::Emit(int count) {
 }
 
 void ParticleEffect::Simulate(float seconds) {
+  // Stopped with no particles: a frame changes nothing. The pool and the pose are taken again
+  // by the frame that emits (here, or in Emit).
+  if (!playing_ && count_ == 0) return;
   EnsurePool();
   RefreshWorld();
   const float dt = std::max(0.0f, seconds);

@@ -288,6 +288,55 @@ TEST_F(Particles, LocalSpaceParticlesFollowTheObjectWorldSpaceOnesStay) {
   EXPECT_NEAR(local.Particles()[0].position.x, 5, 1e-5f);
 }
 
+// A stopped effect with no particles is not simulated; when it plays after frames of that, it
+// emits from where its object is now, with the capacity set meanwhile, as a new effect would.
+TEST_F(Particles, AnEffectPlayedAfterIdleFramesEmitsFromItsPresentPose) {
+  struct Case {
+    const char* name;
+    bool movedWhileIdle;
+    int maxParticlesSetWhileIdle;  // 0: unchanged
+  };
+  const Case cases[] = {{"still", false, 0}, {"moved", true, 0}, {"capacity raised", false, 400}, {"both", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World w;
+    auto make = [&](bool idleFirst) {
+      engine::GameObject& o = w.CreateObject("Fx");
+      o.SetActive(false);  // set up before it is shown, so it does not play on enable
+      auto& fx = o.AddComponent<ParticleEffect>();
+      fx.emissionRate = 0;
+      fx.playOnEnable = false;
+      o.SetActive(true);
+      fx.shape = ParticleShape::Point;
+      fx.speed = {1, 1};
+      fx.bursts = {{0, 300}};
+      fx.lifetime = {5, 5};
+      fx.duration = 10;
+      o.GetTransform().SetPosition({1, 2, 3});
+      if (idleFirst) {
+        for (int i = 0; i < 5; ++i) w.Step(0.1f);
+        EXPECT_EQ(fx.ParticleCount(), 0u);
+      }
+      if (c.movedWhileIdle) o.GetTransform().SetPosition({-4, 0, 2});
+      if (c.maxParticlesSetWhileIdle) fx.maxParticles = c.maxParticlesSetWhileIdle;
+      return &fx;
+    };
+    ParticleEffect* idle = make(true);
+    ParticleEffect* fresh = make(false);
+    engine::Random::Seed(99);
+    idle->Play();
+    w.Step(0.1f);
+    const std::vector<engine::Particle> fromIdle(idle->Particles().begin(), idle->Particles().end());
+    idle->Stop(true);
+    engine::Random::Seed(99);
+    fresh->Play();
+    w.Step(0.1f);
+    ASSERT_EQ(fromIdle.size(), fresh->ParticleCount());
+    ASSERT_GT(fromIdle.size(), 0u);
+    for (std::size_t i = 0; i < fromIdle.size(); ++i) EXPECT_EQ(fromIdle[i].position, fresh->Particles()[i].position);
+  }
+}
+
 TEST_F(Particles, WorldSpaceEmissionTakesTheObjectsRotation) {
   auto& fx = Effect();
   fx.shape = ParticleShape::Point;
