@@ -55,7 +55,8 @@ class Collider : public Component {
   // First entry of the ray (unit `dir`) into the world shape within maxDistance.
   virtual bool RaycastWorld(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                             RaycastHit& hit) const = 0;
-  // The world shape as one convex piece, or null for a mesh.
+  // The world shape as one convex piece, or null for a mesh; either way the same for the
+  // collider's whole life (the physics world keeps the address).
   virtual const ConvexShape* Convex() const { return nullptr; }
   // Convex pieces of the world shape that may touch `region` (a mesh's triangles there).
   virtual void GatherPieces(const Aabb& region, std::vector<ConvexShape>& out) const;

@@ -121,7 +121,8 @@ void PhysicsWorld::Register(Collider& c) {
   h.layer = static_cast<uint8_t>(c.Owner().Layer());
   h.bounds = c.UpdateWorldShape(k.transform->LocalToWorld());
   c.bounds_ = h.bounds;
-  const ConvexShape* convex = c.Convex();
+  const ConvexShape* convex = c.Convex();  // where the collider keeps its world shape, for good
+  k.convex = convex;
   h.convex = convex != nullptr;
   // A pose re-read writes the collider's bounds and world shape (which follows them).
   k.shapeBytes = static_cast<uint16_t>(kColliderBytes);
@@ -244,7 +245,7 @@ void PhysicsWorld::ReadPose(int slot) {
   h.bounds = k.collider->UpdateWorldShape(k.transform->LocalToWorld());
   k.collider->bounds_ = h.bounds;
   // Only what the shape's kind uses: a sphere's copy reads and writes one cache line.
-  if (h.convex) CopyUsed(shapes_[slot].s, *k.collider->Convex());
+  if (k.convex) CopyUsed(shapes_[slot].s, *k.convex);
   if (k.layerDirty) {
     k.layerDirty = false;
     if (const int layer = k.owner->Layer(); layer != h.layer) {

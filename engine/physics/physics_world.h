@@ -145,6 +145,7 @@ class PhysicsWorld : public WorldSystem, private TransformObserver {
   // What only a change, a search, a query or a delivery needs.
   struct Cold {
     Collider* collider = nullptr;  // null: free slot (a back-pointer, not read by the pair pass)
+    const ConvexShape* convex = nullptr;  // the collider's world shape, or null for a mesh
     Transform* transform = nullptr;
     const GameObject* owner = nullptr;
     RigidBody* body = nullptr;
