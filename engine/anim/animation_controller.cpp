@@ -43,9 +43,21 @@ Transform* FindByPath(Transform& root, std::string_view path) {
 glm::quat EulerDegreesToQuat(const glm::vec3& degrees) {
   constexpr float kHalfRadians = 3.14159265358979f / 360.0f;
   const float hx = degrees.x * kHalfRadians, hy = degrees.y * kHalfRadians, hz = degrees.z * kHalfRadians;
-  const float sx = std::sin(hx), cx = std::cos(hx);
-  const float sy = std::sin(hy), cy = std::cos(hy);
-  const float sz = std::sin(hz), cz = std::cos(hz);
+  // Most joints turn about one or two axes: a zero angle's sine is the angle itself (keeping
+  // its sign) and its cosine 1, exactly what sin and cos return, without calling them.
+  auto sinCos = [](float h, float& sine, float& cosine) {
+    if (h == 0.0f) {
+      sine = h;
+      cosine = 1.0f;
+    } else {
+      sine = std::sin(h);
+      cosine = std::cos(h);
+    }
+  };
+  float sx, cx, sy, cy, sz, cz;
+  sinCos(hx, sx, cx);
+  sinCos(hy, sy, cy);
+  sinCos(hz, sz, cz);
   return glm::quat(cy * cx * cz + sy * sx * sz,   // w
                    cy * sx * cz + sy * cx * sz,   // x
                    sy * cx * cz - cy * sx * sz,   // y
