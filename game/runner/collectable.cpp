@@ -1,5 +1,7 @@
 #include "game/runner/collectable.h"
 
+#include <cstring>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/game_object.h"
@@ -30,10 +32,31 @@ void Collectable::OnAnimationEvent(std::string_view function) {
   if (function == "OnAnimationEnd") OnAnimationEnd();
 }
 
+namespace {
+// Bit for bit (a sign of zero counts): what the turn computes from must be exactly the same.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Collectable::OnLateTick() {
   const engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
   engine::Transform& t = GetTransform();
-  const glm::vec3 forward = t.Position() - camera->GetTransform().Position();
-  if (glm::dot(forward, forward) > 1e-12f) t.LookAt(t.Position() + forward);
+  const glm::vec3 position = t.Position();
+  const glm::vec3 eye = camera->GetTransform().Position();
+  const glm::quat parentRotation = t.Parent() ? t.Parent()->Rotation() : glm::quat(1, 0, 0, 0);
+  // The turn is a function of these (LookAt from this position, SetRotation under this parent):
+  // unchanged, with the rotation it left still in place, it has nothing to do.
+  if (faced_ && Same(position, facedPosition_) && Same(eye, facedEye_) && Same(parentRotation, facedParentRotation_) &&
+      Same(t.LocalRotation(), facedLocalRotation_))
+    return;
+  const glm::vec3 forward = position - eye;
+  if (glm::dot(forward, forward) > 1e-12f) t.LookAt(position + forward);
+  faced_ = true;
+  facedPosition_ = position;
+  facedEye_ = eye;
+  facedParentRotation_ = parentRotation;
+  facedLocalRotation_ = t.LocalRotation();
 }

@@ -3,6 +3,8 @@
 // face the camera every frame, and removes itself a moment after the animation's end event.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/anim/animation_controller.h"
@@ -33,4 +35,10 @@ class Collectable : public engine::Component, public engine::AnimationEventRecei
 
  private:
   void Show(std::string text, const glm::vec4& color);
+
+  // What the last turn to face the camera depended on and the local rotation it left: while
+  // all of them are the same, turning again would set that same rotation.
+  bool faced_ = false;
+  glm::vec3 facedPosition_{0}, facedEye_{0};
+  glm::quat facedParentRotation_{1, 0, 0, 0}, facedLocalRotation_{1, 0, 0, 0};
 };
