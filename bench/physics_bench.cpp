@@ -80,7 +80,7 @@ BENCHMARK(BM_RayPick1000CollidersPosesSynced);
 
 // `count` trigger spheres (10,000 unless given), each overlapping its own static box: as
 // many candidate pairs. The per-pair cost should stay flat as the count grows.
-// mode 0: all still (each pair is reconsidered, its shapes not retested);
+// mode 0: all still (no pose is re-read and no pair's colliders are looked at);
 // mode 1: every sphere moves before each step and stays touching (every pair's shapes are
 //         tested again; no reactions);
 // mode 2: every sphere crosses its box's face each step, so every pair flips between entry

@@ -70,8 +70,9 @@ class Transform final : public Component {
   Transform& Root();
 
   // A process-wide count of pose and hierarchy changes (any transform's local values, a
-  // reparent, an object's layer): caches of world poses (the physics broad phase) compare it
-  // to skip re-reading poses while nothing moved.
+  // reparent, an object's layer): a cache of world poses may compare it to skip re-reading
+  // poses while nothing moved (one that holds only some transforms is better served by an
+  // observer, see SetObserver).
   static uint64_t ChangeStamp() { return changeStamp_; }
   static void NoteChange() { ++changeStamp_; }
   // The ChangeStamp() at which this transform's world pose (or its object's layer) last
