@@ -168,7 +168,10 @@ bool WebApp::CreateContext() {
   attributes.premultipliedAlpha = EM_TRUE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.failIfMajorPerformanceCaveat = EM_FALSE;
-  attributes.enableExtensionsByDefault = EM_TRUE;
+  // The renderer draws with WebGL2's core alone. Enabling every extension the browser offers
+  // (emscripten's default) asks for each in turn at context creation, tens of milliseconds
+  // of the page's start on a software-rendered browser, for nothing the renderer calls.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const char* canvas = options_.canvasSelector.c_str();
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
   if (context <= 0) {

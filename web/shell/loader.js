@@ -104,6 +104,11 @@
       var ratio = Math.max(window.devicePixelRatio || 1, 0.25);
       canvas.width = Math.max(1, Math.round(rect.width * ratio));
       canvas.height = Math.max(1, Math.round(rect.height * ratio));
+      // Hidden (under the loading screen, which covers the page) until the game's first frame:
+      // a browser that composites in software reads a shown WebGL canvas's whole drawing
+      // buffer back at every paint, 20-40 ms of the main thread for a phone-sized canvas that
+      // holds nothing yet, which would hold the game's start back.
+      canvas.style.visibility = 'hidden';
       var gl = canvas.getContext('webgl2', CONTEXT_ATTRIBUTES);
       if (!gl) return null;
       Module.preinitializedWebGLContext = gl;
@@ -141,7 +146,7 @@
   var warmer = makeWarmer();
   function makeWarmer() {
     var none = { available: false, imports: function () {}, chunk: function () {}, end: function () {}, compile: null,
-                 stop: function () {} };
+                 stop: function () {}, whenListening: function (then) { then(); } };
     if (failed || !config.wasm || !config.entry || typeof Worker !== 'function' || typeof Blob !== 'function' ||
         typeof URL === 'undefined' || typeof URL.createObjectURL !== 'function') {
       return none;
@@ -159,6 +164,25 @@
       if (stopped) return;
       stopped = true;
       worker.terminate();
+      heard();
+    }
+    // Chromium hands the page's messages to a new worker only once the page's main thread has
+    // handled the worker's start: a long call on that thread first (making the WebGL context,
+    // 50-80 ms on a software-rendered browser) would hold every byte and the warm-up back
+    // until it returns. The worker answers this first message at once; the page makes its
+    // context after the answer, and the worker compiles and warms up meanwhile.
+    var listening = false, onListening = [];
+    function heard() {
+      listening = true;
+      var calls = onListening;
+      onListening = [];
+      for (var i = 0; i < calls.length; ++i) calls[i]();
+    }
+    try {
+      worker.postMessage({ ping: true });
+    } catch (e) {
+      stop();
+      return none;
     }
     // The page's compile waiting for the worker's module (resolve, and the fallback to call
     // when the worker fails), the module if it came first, whether the worker failed before
@@ -170,6 +194,10 @@
       if (waiting) waiting.fallback();
     }
     worker.onmessage = function (event) {
+      if (event.data && event.data.pong) {
+        heard();
+        return;
+      }
       var module = event.data && event.data.module;
       if (!(module instanceof WebAssembly.Module)) {
         giveUp();
@@ -244,7 +272,12 @@
           }
         });
       },
-      stop: stop
+      stop: stop,
+      // Calls `then` once the worker receives the page's messages (at once when it has ended).
+      whenListening: function (then) {
+        if (listening) then();
+        else onListening.push(then);
+      }
     };
   }
 
@@ -291,7 +324,9 @@
     }
     self.onmessage = function (event) {
       var data = event.data || {};
-      if (data.chunk) {
+      if (data.ping) {
+        self.postMessage({ pong: true });
+      } else if (data.chunk) {
         if (!arriving) arriving = startStream();
         arriving.add(data.chunk);
       } else if (data.end) {
@@ -395,6 +430,8 @@
   var previousFirstFrame = Module.onFirstFrame;
   Module.onFirstFrame = function () {
     started = true;
+    var canvas = Module.canvas || document.getElementById('canvas');
+    if (canvas) canvas.style.visibility = '';
     if (root.parentNode) root.parentNode.removeChild(root);
     warmer.stop();
     if (typeof previousFirstFrame === 'function') previousFirstFrame();
@@ -452,9 +489,12 @@
   }
   if (contextReady) {
     // On the site, after the loading screen's first paint (making a context takes the browser
-    // tens of milliseconds that would hold the bar back) and while the wasm downloads; a
-    // hidden page runs no animation frame, hence the timer as well.
-    requestAnimationFrame(function () { setTimeout(makeContext, 0); });
+    // tens of milliseconds that would hold the bar back), once the warm-up worker hears the
+    // page, and while the wasm downloads; a hidden page runs no animation frame and a worker
+    // may never answer, hence the timer as well.
+    requestAnimationFrame(function () {
+      setTimeout(function () { warmer.whenListening(makeContext); }, 0);
+    });
     setTimeout(makeContext, 200);
   } else {
     // The single-file page: its wasm is inside the script that follows, which may start the
