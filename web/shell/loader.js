@@ -8,6 +8,7 @@
 // Runs after the page's `Module` object is made and before game.js. The page assembly
 // (web/tools/make_page.js) puts `window.mergeRunPage` in front of it:
 //   { build, wasm: URL of game.wasm to fetch (site only), serviceWorker: URL (site only),
+//     save: true when the game keeps a save in the page's storage (site only),
 //     entry: { main, ctors }: the wasm's export names of main and the runtime's constructors
 //     (site only; absent when the page assembly could not find them) }
 // The single-file page has no wasm URL (its wasm is inside the script) and no worker.
@@ -486,6 +487,18 @@
       noGame();
     }
     if (contextMade) contextMade(made);
+    if (made && config.save && contextReady) openStorage();
+  }
+  // The browser opens an origin's storage at its first use, in a synchronous call of several
+  // milliseconds (more on a first visit), and the game reads its save first thing in its start.
+  // On a site whose game keeps a save, the storage is opened right after the context is made,
+  // while the game's module is often still on its way; the game's own first read finds it open.
+  function openStorage() {
+    try {
+      if (window.localStorage) window.localStorage.getItem('mergerun.probe');
+    } catch (e) {
+      // No storage here: the game says so itself.
+    }
   }
   if (contextReady) {
     // On the site, after the loading screen's first paint (making a context takes the browser

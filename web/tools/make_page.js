@@ -100,6 +100,9 @@ function makeSite({ shellHtml, shellDir, siteDir, iconDir, gameJs }) {
   const config = { build, wasm: `game.wasm?v=${build}`, serviceWorker: 'sw.js' };
   const entry = wasmEntryPoints(script);
   if (entry) config.entry = entry;
+  // The game's script reads the page's storage (engine/platform/web_settings_backend.cpp): the
+  // loader opens it early (web/shell/loader.js).
+  if (script.includes('mergerun_storage_get')) config.save = true;
   html = withLoader(html, shell, config, head);
   html = html.replace(SCRIPT_TAG, `<script src="game.js?v=${build}"></script>`);
 
