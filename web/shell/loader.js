@@ -349,11 +349,20 @@
       self.close();
     }
     function run() {
-      var memory = null, table = null, frame = null;
+      var memory = null, table = null, frame = null, objects = 0;
       var view = function () { return new DataView(memory.buffer); };
       var screen = setup.screen;
+      // A stand-in WebGL context that takes everything: shaders compile and programs link (as
+      // far as the game can ask), made objects get ids, draws and uploads go nowhere. The
+      // renderer thus runs its whole first frame here, and what the page's first frame calls
+      // (drawing, uploads, text layout and glyph fields) is compiled too.
+      var made = function () { return ++objects; };
+      var succeeded = function (object, name, out) {
+        var GL_COMPILE_STATUS = 0x8B81, GL_LINK_STATUS = 0x8B82;
+        view().setInt32(out, name === GL_COMPILE_STATUS || name === GL_LINK_STATUS ? 1 : 0, true);
+      };
       // The imports whose results the program's own code depends on; every other import does
-      // nothing and returns 0 (no WebGL context, no audio, no storage, no page).
+      // nothing and returns 0 (no audio, no storage, no page, no real drawing).
       var work = {
         _abort: function () { throw new Error('abort'); },
         _emscripten_memcpy_big: function (to, from, count) {
@@ -401,7 +410,12 @@
           v.setInt32(height, Math.round(screen.height * screen.ratio), true);
           return 0;
         },
-        _emscripten_request_animation_frame_loop: function (callback, userData) { frame = [callback, userData]; }
+        _emscripten_request_animation_frame_loop: function (callback, userData) { frame = [callback, userData]; },
+        _emscripten_webgl_create_context: function () { return 1; },
+        _glCreateShader: made,
+        _glCreateProgram: made,
+        _glGetShaderiv: succeeded,
+        _glGetProgramiv: succeeded
       };
       var nothing = function () { return 0; };
       var imports = {};

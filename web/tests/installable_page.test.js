@@ -278,6 +278,9 @@ test('the installable site', { skip: !fs.existsSync(path.join(SITE, 'sw.js')) &&
       const st = await s.page.evaluate(() => window.mergeRun.state());
       assert.equal(st.renderer, true, `${c.name}: draws`);
       assert.equal(st.gameManager, true, `${c.name}: the game's scene runs`);
+      // The loader hides the canvas under its loading screen until the first frame, then shows it.
+      assert.equal(await s.page.evaluate(() => getComputedStyle(document.getElementById('canvas')).visibility),
+                   'visible', `${c.name}: the canvas is shown`);
       assert.equal(await s.page.evaluate(() => window.modulesFromWorkers), c.fromWorker, c.name);
       assert.deepEqual(h.errorsOf(s), [], c.name);
       await s.context.close();
