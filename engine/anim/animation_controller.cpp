@@ -332,7 +332,7 @@ void AnimationController::Bind() {
   auto clipIndex = [&](const AnimationClip* clip) -> int {
     for (std::size_t i = 0; i < clips_.size(); ++i)
       if (clips_[i].clip == clip) return static_cast<int>(i);
-    BoundClip bound{clip, {}};
+    BoundClip bound{clip, {}, {}};
     for (const auto& track : clip->Tracks()) {
       Transform* target = FindByPath(GetTransform(), track.path);
       if (!target) {
