@@ -15,8 +15,6 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) throw EngineError("layer " + std::to_string(layer) + " outside 0..31");
   layer_ = layer;
-  Transform::NoteChange();
-  transform_.lastChange_ = Transform::ChangeStamp();
   if (transform_.observer_) transform_.observer_->LayerChanged(transform_.observerToken_);
 }
 

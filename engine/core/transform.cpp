@@ -74,10 +74,8 @@ glm::vec3 QuatToEuler(const glm::quat& rotation) {
 Transform::Transform() { MarkAsTransform(); }
 
 void Transform::MarkDirty() {
-  ++changeStamp_;
   if (dirty_) return;  // invariant: a dirty node's descendants are dirty too
   dirty_ = true;
-  lastChange_ = changeStamp_;
   if (observer_) observer_->PoseChanged(observerToken_);
   for (Transform* child : children_) child->MarkDirty();
 }

@@ -69,18 +69,6 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& ancestor) const;
   Transform& Root();
 
-  // A process-wide count of pose and hierarchy changes (any transform's local values, a
-  // reparent, an object's layer): a cache of world poses may compare it to skip re-reading
-  // poses while nothing moved (one that holds only some transforms is better served by an
-  // observer, see SetObserver).
-  static uint64_t ChangeStamp() { return changeStamp_; }
-  static void NoteChange() { ++changeStamp_; }
-  // The ChangeStamp() at which this transform's world pose (or its object's layer) last
-  // changed unseen: set when the pose goes stale, and on a layer change. A cache that read
-  // LocalToWorld() of its transforms when the stamp was S needs to read again only those
-  // whose LastChangeStamp() is above S (a transform that goes stale while already stale
-  // keeps its stamp, which is above S unless the cache skipped it).
-  uint64_t LastChangeStamp() const { return lastChange_; }
   // Asks for the memory that reading the world pose of a stale transform reads and writes
   // (its local values through its cached world rotation; its parent's not included), for
   // caches that re-read many transforms and fetch ahead. Never faults.
@@ -111,7 +99,6 @@ class Transform final : public Component {
   // The fields a position write and a world read touch first sit together.
   glm::vec3 localPosition_{0};
   mutable bool dirty_ = true;
-  uint64_t lastChange_ = 0;  // beside the position: pose caches look at it for every transform
   Transform* parent_ = nullptr;
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
@@ -120,7 +107,6 @@ class Transform final : public Component {
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   TransformObserver* observer_ = nullptr;
   int observerToken_ = -1;
-  static inline uint64_t changeStamp_ = 0;
   static inline uint64_t hierarchyStamp_ = 0;
 };
 

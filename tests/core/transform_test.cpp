@@ -92,45 +92,6 @@ TEST(Transform, ReparentingUnderAnInactiveParentDeactivates) {
   EXPECT_FALSE(a.ActiveInHierarchy());
 }
 
-// A pose cache that read every world pose at stamp S must read again exactly the transforms
-// whose own stamp is above S: each change, to the transform or an ancestor or the layer,
-// lifts it; a transform that is read stays put.
-TEST(Transform, OwnChangeStampRisesWithEveryUnseenChange) {
-  World world;
-  auto& root = world.CreateObject("root");
-  auto& mid = world.CreateObject("mid", &root.GetTransform());
-  auto& leaf = world.CreateObject("leaf", &mid.GetTransform());
-  auto& other = world.CreateObject("other");
-  engine::Transform* all[] = {&root.GetTransform(), &mid.GetTransform(), &leaf.GetTransform(),
-                              &other.GetTransform()};
-  struct Case {
-    const char* change;
-    std::function<void()> apply;
-    std::vector<bool> changed;  // root, mid, leaf, other
-  };
-  const Case cases[] = {
-      {"leaf moves", [&] { leaf.GetTransform().SetLocalPosition({1, 0, 0}); }, {false, false, true, false}},
-      {"mid turns", [&] { mid.GetTransform().SetLocalEulerAngles({0, 30, 0}); }, {false, true, true, false}},
-      {"root scales", [&] { root.GetTransform().SetLocalScale({2, 2, 2}); }, {true, true, true, false}},
-      {"leaf's layer", [&] { leaf.SetLayer(5); }, {false, false, true, false}},
-      {"leaf reparented", [&] { leaf.GetTransform().SetParent(&other.GetTransform()); },
-       {false, false, true, false}},
-      {"moved twice unseen", [&] {
-         other.GetTransform().SetPosition({3, 0, 0});
-         other.GetTransform().SetPosition({4, 0, 0});
-       }, {false, false, true, true}},  // the leaf now hangs under "other"
-      {"nothing", [] {}, {false, false, false, false}},
-  };
-  for (const Case& c : cases) {
-    for (engine::Transform* t : all) t->LocalToWorld();  // the cache reads every pose
-    const uint64_t seen = engine::Transform::ChangeStamp();
-    c.apply();
-    for (std::size_t i = 0; i < std::size(all); ++i) {
-      EXPECT_EQ(all[i]->LastChangeStamp() > seen, c.changed[i]) << c.change << ", transform " << i;
-    }
-  }
-}
-
 namespace {
 // Records what it is told as "<token> pose" / "<token> layer".
 class RecordingObserver : public engine::TransformObserver {
@@ -161,6 +122,7 @@ TEST(Transform, ObserversHearWhenTheirPoseGoesStaleAndWhenTheLayerIsSet) {
   const Case cases[] = {
       {"leaf moves", [&] { leaf.GetTransform().SetLocalPosition({1, 0, 0}); }, {"2 pose"}},
       {"root turns", [&] { root.GetTransform().SetLocalEulerAngles({0, 30, 0}); }, {"1 pose", "2 pose"}},
+      {"root scales", [&] { root.GetTransform().SetLocalScale({2, 2, 2}); }, {"1 pose", "2 pose"}},
       {"mid moves twice", [&] {
          mid.GetTransform().SetPosition({1, 0, 0});
          mid.GetTransform().SetPosition({2, 0, 0});
