@@ -47,6 +47,37 @@ class TriggerTest : public PhysicsFixture {
     return out;
   }
   std::vector<std::string> lines;
+
+  // A change that brings an item into a trigger area and, undone, takes it out again.
+  struct PlacingCase {
+    const char* name;
+    // Builds the item outside the area (or on a layer it ignores); returns its object.
+    std::function<GameObject&()> build;
+    std::function<void(GameObject& item, bool inside)> place;
+    std::size_t entries = 1;  // "area enter item" lines when placed inside
+  };
+  // The area hears nothing before the change, `entries` entries at the step after it, nothing
+  // while the item stays, and as many exits at the step after it is undone.
+  void ExpectPlacedInAndOut(const PlacingCase& c) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> enters(c.entries, "area enter item"), exits(c.entries, "area exit item");
+    GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
+    area.AddComponent<TriggerProbe>();
+    GameObject& item = c.build();
+    StepPhysics();
+    EXPECT_TRUE(Take().empty());
+    c.place(item, true);
+    StepPhysics();
+    EXPECT_EQ(Take(), enters);
+    StepPhysics(2);
+    EXPECT_TRUE(Take().empty());
+    c.place(item, false);
+    StepPhysics();
+    EXPECT_EQ(Take(), exits);
+    world.Destroy(area);
+    world.Destroy(item.GetTransform().Root().Owner());
+    StepPhysics();
+  }
 };
 
 using Lines = std::vector<std::string>;
@@ -239,13 +270,7 @@ TEST_F(TriggerTest, SmallMovesAcrossTheBoundaryAreSeen) {
 
 // A collider is re-read when anything that places it changes, not only its own position.
 TEST_F(TriggerTest, ChangesThatPlaceAColliderWithoutMovingItAreSeen) {
-  struct Case {
-    const char* name;
-    // Builds the item outside the area (or on a layer it ignores); returns its object.
-    std::function<GameObject&()> build;
-    std::function<void(GameObject& item, bool inside)> place;
-  };
-  const Case cases[] = {
+  const PlacingCase cases[] = {
       {"its parent moves",
        [&]() -> GameObject& {
          GameObject& holder = world.CreateObject("holder");
@@ -273,24 +298,8 @@ TEST_F(TriggerTest, ChangesThatPlaceAColliderWithoutMovingItAreSeen) {
        [&]() -> GameObject& { return Sphere("item", {2, 0, 0}); },
        [](GameObject& item, bool inside) { item.GetComponent<SphereCollider>()->SetRadius(inside ? 1.5f : 0.5f); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
-    area.AddComponent<TriggerProbe>();
-    GameObject& item = c.build();
-    StepPhysics();
-    EXPECT_TRUE(Take().empty());
-    c.place(item, true);
-    StepPhysics();
-    EXPECT_EQ(Take(), (Lines{"area enter item"}));
-    StepPhysics(2);
-    EXPECT_TRUE(Take().empty());
-    c.place(item, false);
-    StepPhysics();
-    EXPECT_EQ(Take(), (Lines{"area exit item"}));
-    world.Destroy(area);
-    world.Destroy(item.GetTransform().Root().Owner());
-    StepPhysics();
+  for (const PlacingCase& c : cases) {
+    ExpectPlacedInAndOut(c);
     Physics::SetLayersCollide(0, 9, true);
   }
 }
@@ -298,13 +307,6 @@ TEST_F(TriggerTest, ChangesThatPlaceAColliderWithoutMovingItAreSeen) {
 // Only colliders whose transforms report a change are re-read: the reports must reach every
 // collider that a change places, however the colliders share or hang under transforms.
 TEST_F(TriggerTest, EveryColliderThatAChangePlacesIsReread) {
-  struct Case {
-    const char* name;
-    // Builds the item outside the area; returns its object.
-    std::function<GameObject&()> build;
-    std::function<void(GameObject& item, bool inside)> place;
-    std::size_t entries;  // "area enter item" lines when placed inside
-  };
   auto moveRoot = [](GameObject& item, bool inside) {
     item.GetTransform().Root().SetPosition({inside ? 0.0f : 5.0f, 0, 0});
   };
@@ -318,7 +320,7 @@ TEST_F(TriggerTest, EveryColliderThatAChangePlacesIsReread) {
     if (off >= 0) colliders[off]->SetEnabled(false);
     return item;
   };
-  const Case cases[] = {
+  const PlacingCase cases[] = {
       {"its grandparent moves",
        [&]() -> GameObject& {
          GameObject& top = world.CreateObject("top");
@@ -384,25 +386,7 @@ TEST_F(TriggerTest, EveryColliderThatAChangePlacesIsReread) {
        },
        1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GameObject& area = Box("area", {0, 0, 0}, glm::vec3(2), 0, true);
-    area.AddComponent<TriggerProbe>();
-    GameObject& item = c.build();
-    StepPhysics();
-    EXPECT_TRUE(Take().empty());
-    c.place(item, true);
-    StepPhysics();
-    EXPECT_EQ(Take(), Lines(c.entries, "area enter item"));
-    StepPhysics(2);
-    EXPECT_TRUE(Take().empty());
-    c.place(item, false);
-    StepPhysics();
-    EXPECT_EQ(Take(), Lines(c.entries, "area exit item"));
-    world.Destroy(area);
-    world.Destroy(item.GetTransform().Root().Owner());
-    StepPhysics();
-  }
+  for (const PlacingCase& c : cases) ExpectPlacedInAndOut(c);
 }
 
 // One step in which an old pair ends, an old pair starts touching and two new pairs start,
